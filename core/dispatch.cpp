@@ -1,0 +1,97 @@
+// The firmware's event entry: the overlay's close protocol, the Info-key
+// activation, and dispatch by event code.
+#include "config/settings.h"
+#include "core/globals.h"
+#include "core/logging.h"
+#include "core/tap_entry.h"
+#include "platform/keys.h"
+#include "platform/tap_api.h"
+
+namespace {
+
+constexpr dword kInfoRelease = (KEY_STATE_RELEASE << 24) | RKEY_Info;
+constexpr dword kPopDownWaitTicks = 70;
+constexpr dword kPlaybackSubState = 0x1F;
+
+// Returns the firmware to normal mode as the "Information Bar" setting asks.
+void reenterNormalMode() {
+  LogWriteEntry(2, "Evlogue activated by key press, re-entering NORMAL mode.");
+  switch (mValIcons) {
+    case 0: TAP_EnterNormal(); break;
+    case 1:
+      LogWriteEntry(3, "Showing SYSOSD_PvrInfo (TAP_EventHandler).");
+      TAP_SysOsdControl(SYSOSD_PvrInfo, 1);
+      TAP_EnterNormal();
+      break;
+    case 2:
+      LogWriteEntry(3, "Hiding SYSOSD_PvrInfo (TAP_EventHandler).");
+      TAP_SysOsdControl(SYSOSD_PvrInfo, 0);
+      TAP_SysOsdControl(SYSOSD_PvrInfo, 1);
+      TAP_EnterNormalNoInfo();
+      break;
+    default: break;
+  }
+}
+
+// Finishes closing the overlay; the event that triggered it is consumed.
+void completePopDown() {
+  deleteOverlayRegions();
+  if (gExternalCommand) {
+    LogWriteEntry(2, "Evlogue activated remotely, remaining out of NORMAL mode.");
+  } else {
+    reenterNormalMode();
+  }
+  gPopDownFlag = 0;
+  gExternalCommand = 0;
+  gPopDownTimer = 0;
+  gExternalPopup = 0;
+}
+
+dword commanderEvent(dword command) {
+  switch (command) {
+    case 1:
+      LogWriteEntry(1, "STOP command from TMSCommander.");
+      exitRoutine();
+      return 1;
+    case 2:
+      LogWriteEntry(1, "Got Menu command from TMSCommander, activating configuration screen.");
+      return 1;
+    case 3: return 0x01000007;
+    case 5: return 1;
+    case 6:
+      LogWriteEntry(1,
+                    "Got UserEvent command from TMSCommander, activating configuration screen.");
+      cfgMenuFlag = 0;
+      return 1;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+extern "C" dword TAP_EventHandler(dword event, dword param1, dword param2) {
+  (void)param2;
+  const word code = static_cast<word>(event);
+
+  if (gStoppingFlag) {
+    gStoppingFlag = 0;
+    TAP_GenerateEvent(EVT_KEY, RKEY_Stop, 0);
+  }
+  if (gPopDownFlag == 1) {
+    if (gPopDownTimer == 0) {
+      gPopDownTimer = static_cast<int>(TAP_GetTick());
+    } else if (TAP_GetTick() - static_cast<dword>(gPopDownTimer) > kPopDownWaitTicks) {
+      gPopDownFlag = 2;
+      gPopDownTimer = 0;
+    }
+  }
+  if ((gPopDownFlag == 1 && param1 == kInfoRelease) || gPopDownFlag == 2) {
+    param1 = 0;
+    completePopDown();
+  }
+
+  switch (code) {
+    case EVT_TMSCommander: return commanderEvent(param1);
+    default: return param1;
+  }
+}

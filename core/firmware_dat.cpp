@@ -1,0 +1,104 @@
+#include "core/firmware_dat.h"
+
+#include <cstring>
+
+#include "platform/tap_api.h"
+#include "support/dirstack.h"
+
+namespace {
+
+constexpr char kFileName[] = "FirmwareTMS.dat";
+// A larger file is not a description file.
+constexpr dword kMaxFileSize = 4 * 1024 * 1024;
+
+byte* image = nullptr;
+dword imageSize = 0;
+dword systemType = 0;
+
+// Changes into the folder that holds the file, searched like the settings
+// file: the current directory, else the most specific of "/ProgramFiles",
+// "/ProgramFiles/Settings" and "/ProgramFiles/Settings/Evlogue". False when
+// none has it.
+bool enterFolderWithFile() {
+  if (TAP_Hdd_Exist(kFileName)) return true;
+  static const char* const places[] = {"/ProgramFiles/Settings/Evlogue", "/ProgramFiles/Settings",
+                                       "/ProgramFiles"};
+  for (const char* place : places) {
+    if (HDD_ChangeDir(place) && TAP_Hdd_Exist(kFileName)) return true;
+  }
+  return false;
+}
+
+bool isValid(const byte* data, dword size) {
+  if (size < kFirmwareDatHeaderSize) return false;
+  if (readU32(data) != kFirmwareDatMagic || readU32(data + 8) != 0) return false;
+  const dword count = readU32(data + 12);
+  return count <= (size - kFirmwareDatHeaderSize) / kFirmwareDatRecordSize;
+}
+
+bool loadImage() {
+  HDD_TAP_PushDir();
+  bool loaded = false;
+  if (enterFolderWithFile()) {
+    TYPE_File* file = TAP_Hdd_Fopen(kFileName);
+    if (file != nullptr) {
+      const dword size = TAP_Hdd_Flen(file);
+      byte* data = size <= kMaxFileSize ? static_cast<byte*>(TAP_MemAlloc(size + 1)) : nullptr;
+      if (data != nullptr && TAP_Hdd_Fread(data, size, 1, file) == 1 && isValid(data, size)) {
+        image = data;
+        imageSize = size;
+        loaded = true;
+      } else if (data != nullptr) {
+        TAP_MemFree(data);
+      }
+      TAP_Hdd_Fclose(file);
+    }
+  }
+  HDD_TAP_PopDir();
+  return loaded;
+}
+
+}  // namespace
+
+dword readU32(const byte* p) {
+  return static_cast<dword>(p[0]) | static_cast<dword>(p[1]) << 8 |
+         static_cast<dword>(p[2]) << 16 | static_cast<dword>(p[3]) << 24;
+}
+
+word readU16(const byte* p) { return static_cast<word>(p[0] | p[1] << 8); }
+
+int LoadFirmwareDat(const byte** file, const byte** firstRecord, const byte** end) {
+  if (image == nullptr && !loadImage()) return 0;
+  if (file != nullptr) *file = image;
+  if (firstRecord != nullptr) *firstRecord = image + kFirmwareDatHeaderSize;
+  if (end != nullptr)
+    *end = image + kFirmwareDatHeaderSize + readU32(image + 12) * kFirmwareDatRecordSize;
+  return 1;
+}
+
+word GetSysID() { return static_cast<word>(TAP_GetSystemId()); }
+
+const byte* FirmwareDatFindModel() {
+  const byte* record = nullptr;
+  const byte* end = nullptr;
+  if (!LoadFirmwareDat(nullptr, &record, &end)) return nullptr;
+  for (; record < end; record += kFirmwareDatRecordSize) {
+    if (readU16(record + kFirmwareDatModelId) == GetSysID()) return record;
+  }
+  return nullptr;
+}
+
+dword GetSystemType() {
+  if (systemType == 0) {
+    const byte* model = FirmwareDatFindModel();
+    if (model != nullptr) systemType = readU32(model + kFirmwareDatSystemType);
+  }
+  return systemType;
+}
+
+void resetFirmwareDat() {
+  if (image != nullptr) TAP_MemFree(image);
+  image = nullptr;
+  imageSize = 0;
+  systemType = 0;
+}

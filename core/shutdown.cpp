@@ -1,0 +1,33 @@
+#include "core/globals.h"
+#include "core/logging.h"
+#include "core/tap_entry.h"
+#include "platform/firmware_symbols.h"
+#include "platform/tap_api.h"
+
+word rgnInfo = 0;
+word rgnBase = 0;
+
+void deleteOverlayRegions() {
+  if (rgnInfo != 0) TAP_Osd_Delete(rgnInfo);
+  if (rgnBase != 0) TAP_Osd_Delete(rgnBase);
+  rgnInfo = rgnBase = 0;
+}
+
+void exitRoutine() {
+  LogWriteEntry(2, "Starting exitRoutine().");
+  deleteOverlayRegions();
+  TAP_SysOsdControl(SYSOSD_PvrInfo, 1);
+  LogWriteEntry(3, "Showing SYSOSD_PvrInfo (exitRoutine).");
+  gPopDownFlag = 1;
+  LogWriteEntry(2, "Finished exitRoutine().");
+  TAP_Exit();
+}
+
+int isInfoBoxVisible() {
+  const auto* timer = static_cast<const byte*>(FW_iboxTimerId());
+  return timer != nullptr && *timer < 255 ? 1 : 0;
+}
+
+void TAP_EnterNormalNoInfo() {
+  if (FW_Appl_EnterNormal_t enterNormal = FW_Appl_EnterNormal()) enterNormal(0);
+}

@@ -1,0 +1,83 @@
+// evlogue-sim: a simulated receiver that loads the plug-in and runs a scenario.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "sim/scenario.h"
+
+namespace {
+
+void usage(std::ostream& out) {
+  out << "usage: evlogue-sim [--scenario FILE] [--out DIR] [--tap FILE]\n"
+         "\n"
+         "Runs a scenario on the simulated receiver with the plug-in loaded.\n"
+         "  --scenario FILE  the scenario to run (default: the built-in default scenario)\n"
+         "  --out DIR        output folder, emptied first (default: sim-output/<scenario name>)\n"
+         "  --tap FILE       the plug-in file (default: Evlogue.tap beside this program)\n"
+         "  --print-default  print the built-in default scenario and exit\n"
+         "\n"
+         "The output folder holds disk/ (the receiver's /mnt/hd), screenshots/,\n"
+         "console.txt (the network console) and sim.log (what the receiver did).\n"
+         "Exit status: 0 passed, 1 an expectation failed, 2 bad usage or scenario.\n";
+}
+
+std::string programDir() {
+  std::error_code ec;
+  const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : self.parent_path().string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string scenarioPath, outDir, tapPath = programDir() + "/Evlogue.tap";
+  for (int i = 1; i < argc; i++) {
+    const std::string arg = argv[i];
+    auto value = [&](std::string* target) {
+      if (i + 1 >= argc) {
+        std::cerr << "evlogue-sim: " << arg << " needs a value\n";
+        return false;
+      }
+      *target = argv[++i];
+      return true;
+    };
+    if (arg == "--help" || arg == "-h") {
+      usage(std::cout);
+      return 0;
+    } else if (arg == "--print-default") {
+      std::cout << sim::kDefaultScenario;
+      return 0;
+    } else if (arg == "--scenario" || arg == "--out" || arg == "--tap") {
+      if (!value(arg == "--scenario" ? &scenarioPath : arg == "--out" ? &outDir : &tapPath)) return 2;
+    } else {
+      std::cerr << "evlogue-sim: unknown argument '" << arg << "'\n";
+      usage(std::cerr);
+      return 2;
+    }
+  }
+
+  std::string text = sim::kDefaultScenario, name = "default";
+  if (!scenarioPath.empty()) {
+    std::ifstream in(scenarioPath, std::ios::binary);
+    if (!in) {
+      std::cerr << "evlogue-sim: cannot read scenario " << scenarioPath << "\n";
+      return 2;
+    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    text = content.str();
+    name = std::filesystem::path(scenarioPath).stem().string();
+  }
+  if (outDir.empty()) outDir = "sim-output/" + name;
+
+  sim::ScenarioOptions options{outDir, tapPath};
+  const sim::ScenarioResult result =
+      sim::runScenario(text, scenarioPath.empty() ? "<default scenario>" : scenarioPath, options, std::cerr);
+  std::cout << "Scenario " << name << (result == sim::kScenarioPassed ? " passed" : " did not pass")
+            << ". Output: " << std::filesystem::absolute(outDir).lexically_normal().string() << "\n";
+  return result;
+}

@@ -1,0 +1,34 @@
+// Loading the plug-in file and delivering firmware events to it.
+#pragma once
+
+#include <string>
+
+#include "platform/tap_types.h"
+
+namespace sim {
+
+/// The identification blocks a plug-in file must carry, with their sizes.
+struct IdentBlock {
+  const char* section;
+  std::size_t size;
+};
+extern const IdentBlock kIdentBlocks[7];
+
+/// Checks the identification blocks of `path`, loads it with dlopen, points its
+/// system library at the simulated disk and calls its initialisation entry.
+bool loadPlugin(const std::string& path, std::string* error);
+
+/// For a plug-in linked into this program: attach the disk and take the entry points.
+void attachLinkedPlugin(void* tapMain, void* eventHandler, void* sysLibTable);
+
+/// Calls TAP_Main; true when the plug-in stays resident.
+bool startPlugin();
+
+/// Delivers one event, then every event the firmware generated meanwhile.
+/// Returns the plug-in's answer to the first; `param1` when it is not resident.
+dword deliverEvent(dword event, dword param1, dword param2);
+
+/// Unloads the plug-in (dlclose) and forgets its entry points.
+void unloadPlugin();
+
+}  // namespace sim

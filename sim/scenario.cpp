@@ -1,0 +1,418 @@
+#include "sim/scenario.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "platform/tap_api.h"
+#include "sim/disk.h"
+#include "sim/keynames.h"
+#include "sim/plugin.h"
+#include "sim/receiver.h"
+#include "sim/screen.h"
+#include "sim/setup.h"
+
+extern "C" byte _iboxTimerId;
+
+namespace sim {
+namespace {
+
+// A step line split into words; a word in double quotes may hold spaces and
+// the escapes \r \n \t \\ \" \xHH.
+bool splitWords(const std::string& line, std::vector<std::string>* words, std::string* error) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    if (line[i] == ' ' || line[i] == '\t') {
+      i++;
+      continue;
+    }
+    if (line[i] == '#') break;
+    std::string word;
+    if (line[i] == '"') {
+      i++;
+      bool closed = false;
+      while (i < line.size()) {
+        char c = line[i++];
+        if (c == '"') {
+          closed = true;
+          break;
+        }
+        if (c == '\\' && i < line.size()) {
+          c = line[i++];
+          if (c == 'r') word += '\r';
+          else if (c == 'n') word += '\n';
+          else if (c == 't') word += '\t';
+          else if (c == 'x' && i + 1 < line.size()) {
+            word += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+            i += 2;
+          } else word += c;
+          continue;
+        }
+        word += c;
+      }
+      if (!closed) {
+        *error = "unterminated quoted text";
+        return false;
+      }
+    } else {
+      while (i < line.size() && line[i] != ' ' && line[i] != '\t') word += line[i++];
+    }
+    words->push_back(word);
+  }
+  return true;
+}
+
+bool parseNumber(const std::string& text, long long* value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  *value = std::strtoll(text.c_str(), &end, 0);
+  return end != nullptr && *end == '\0';
+}
+
+// "90s", "5m", "2h", "150t" (ticks), "1d".
+bool parseDuration(const std::string& text, long long* ticks) {
+  long long n = 0;
+  if (text.size() < 2 || !parseNumber(text.substr(0, text.size() - 1), &n) || n < 0) return false;
+  switch (text.back()) {
+    case 't': *ticks = n; return true;
+    case 's': *ticks = n * 100; return true;
+    case 'm': *ticks = n * 6000; return true;
+    case 'h': *ticks = n * 360000; return true;
+    case 'd': *ticks = n * 8640000; return true;
+    default: return false;
+  }
+}
+
+class Runner {
+ public:
+  Runner(const std::string& fileName, const ScenarioOptions& options, std::ostream& err)
+      : fileName_(fileName), options_(options), err_(err) {}
+
+  ScenarioResult run(const std::string& text) {
+    std::string error;
+    if (!prepareReceiver(options_.outDir, &error)) {
+      err_ << "evlogue-sim: " << error << "\n";
+      return kScenarioInvalid;
+    }
+    log_.open(receiver().outDir + "/sim.log");
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+      lineNo_++;
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      std::vector<std::string> words;
+      if (!splitWords(line, &words, &error)) return invalid(error);
+      if (words.empty()) continue;
+      const ScenarioResult result = step(words);
+      if (result != kScenarioPassed) return result;
+    }
+    unloadPlugin();
+    note("scenario passed");
+    return kScenarioPassed;
+  }
+
+ private:
+  ScenarioResult invalid(const std::string& message) {
+    err_ << fileName_ << ":" << lineNo_ << ": " << message << "\n";
+    return kScenarioInvalid;
+  }
+  ScenarioResult failed(const std::string& message) {
+    err_ << fileName_ << ":" << lineNo_ << ": expectation failed: " << message << "\n";
+    note("FAILED: " + message);
+    return kScenarioFailed;
+  }
+
+  void note(const std::string& text) {
+    char stamp[32];
+    const std::int64_t now = localSecondsNow();
+    int y, mo, d, wd;
+    dateFromMjd(static_cast<int>(now / 86400), &y, &mo, &d, &wd);
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d [%llu] ", y, mo, d,
+                  static_cast<int>(now % 86400 / 3600), static_cast<int>(now % 3600 / 60),
+                  static_cast<int>(now % 60), static_cast<unsigned long long>(receiver().tick));
+    log_ << stamp << text << "\n";
+    log_.flush();
+  }
+
+  // Loads the plug-in and calls TAP_Main, once; every event step needs it.
+  bool ensureStarted(std::string* error) {
+    if (started_) return true;
+    started_ = true;
+    writeFirmwareDat();
+    if (!loadPlugin(options_.tapPath, error)) return false;
+    const bool resident = startPlugin();
+    note(resident ? "TAP_Main returned 1: the plug-in stays resident"
+                  : "TAP_Main returned 0: the plug-in did not stay resident");
+    if (!resident) err_ << "evlogue-sim: the plug-in did not stay resident\n";
+    return true;
+  }
+
+  dword send(dword event, dword p1, dword p2) {
+    const dword result = deliverEvent(event, p1, p2);
+    if ((event & 0xFFFF) == EVT_KEY && result != 0 && p1 != 0) {
+      noteCall("firmware key " + keyName(p1 & 0xFFFFFF) + " state " + std::to_string(p1 >> 24));
+    }
+    return result;
+  }
+
+  void advance(long long ticks) {
+    Receiver& r = receiver();
+    const std::uint64_t end = r.tick + static_cast<std::uint64_t>(ticks);
+    const std::uint64_t interval = static_cast<std::uint64_t>(r.settings.idleInterval);
+    while (r.tick < end) {
+      r.tick = std::min(end, (r.tick / interval + 1) * interval);
+      send(EVT_IDLE, 0, 0);
+    }
+  }
+
+  // Checks "-> VALUE" at words[at]; VALUE is a number, "passed" (param1) or "consumed" (0).
+  ScenarioResult checkResult(const std::vector<std::string>& w, std::size_t at, dword p1, dword result) {
+    if (w.size() <= at) return kScenarioPassed;
+    if (w[at] != "->" || w.size() != at + 2) return invalid("expected '-> VALUE' after the step");
+    long long want = 0;
+    if (w[at + 1] == "passed") want = p1;
+    else if (w[at + 1] == "consumed") want = 0;
+    else if (!parseNumber(w[at + 1], &want)) return invalid("bad result value '" + w[at + 1] + "'");
+    if (static_cast<dword>(want) != result) {
+      char text[120];
+      std::snprintf(text, sizeof text, "the plug-in answered 0x%08x, expected 0x%08x", result,
+                    static_cast<dword>(want));
+      return failed(text);
+    }
+    return kScenarioPassed;
+  }
+
+  ScenarioResult step(const std::vector<std::string>& w);
+  ScenarioResult setStep(const std::vector<std::string>& w);
+  ScenarioResult keyStep(const std::vector<std::string>& w);
+  ScenarioResult expectStep(const std::vector<std::string>& w);
+
+  std::string fileName_;
+  ScenarioOptions options_;
+  std::ostream& err_;
+  std::ofstream log_;
+  int lineNo_ = 0;
+  bool started_ = false;
+  int screenshots_ = 0;
+};
+
+ScenarioResult Runner::setStep(const std::vector<std::string>& w) {
+  if (w.size() < 3) return invalid("'set' needs a name and a value");
+  if (started_ && w[1] != "state" && w[1] != "infobox" && w[1] != "idle-interval" &&
+      w[1] != "osd-language")
+    return invalid("'set " + w[1] + "' must come before the plug-in starts");
+  ReceiverSettings& s = receiver().settings;
+  const std::string& v = w[2];
+  long long n = 0;
+  const bool numeric = parseNumber(v, &n);
+  if (w[1] == "firmware-dat") {
+    if (v == "valid") s.firmwareDat = FirmwareDatKind::Valid;
+    else if (v == "missing") s.firmwareDat = FirmwareDatKind::Missing;
+    else if (v == "invalid") s.firmwareDat = FirmwareDatKind::Invalid;
+    else return invalid("firmware-dat is valid, missing or invalid");
+  } else if (w[1] == "rec-extension") {
+    if (v != ".rec" && v != ".mpg") return invalid("rec-extension is .rec or .mpg");
+    s.recExtension = v == ".rec" ? 0 : 1;
+  } else if (w[1] == "infobox") {
+    if (v != "shown" && v != "hidden") return invalid("infobox is shown or hidden");
+    _iboxTimerId = v == "shown" ? 10 : 255;
+  } else if (w[1] == "state") {
+    long long sub = 0;
+    if (!numeric || w.size() != 4 || !parseNumber(w[3], &sub)) return invalid("set state STATE SUBSTATE");
+    s.state = static_cast<dword>(n);
+    s.subState = static_cast<dword>(sub);
+  } else {
+    static const std::map<std::string, std::function<void(long long)>> numbers = {
+        {"model", [](long long x) { receiver().settings.modelId = static_cast<word>(x); }},
+        {"system-type", [](long long x) { receiver().settings.systemType = static_cast<dword>(x); }},
+        {"remote-type", [](long long x) { receiver().settings.remoteType = static_cast<dword>(x); }},
+        {"rec-slots", [](long long x) { receiver().settings.recSlots = static_cast<dword>(x); }},
+        {"chdir-success", [](long long x) { receiver().settings.chdirSuccess = static_cast<int>(x); }},
+        {"idle-interval", [](long long x) { receiver().settings.idleInterval = static_cast<int>(x); }},
+        {"osd-language", [](long long x) { receiver().settings.osdLanguage = static_cast<int>(x); }},
+    };
+    auto it = numbers.find(w[1]);
+    if (it == numbers.end()) return invalid("unknown setting '" + w[1] + "'");
+    if (!numeric) return invalid("'" + v + "' is not a number");
+    if (w[1] == "idle-interval" && n <= 0) return invalid("idle-interval must be positive");
+    it->second(n);
+  }
+  note("set " + w[1] + " " + v);
+  return kScenarioPassed;
+}
+
+ScenarioResult Runner::keyStep(const std::vector<std::string>& w) {
+  // key NAME [press|repeat|release] [-> RESULT]   or   hold NAME COUNT [-> RESULT]
+  if (w.size() < 2) return invalid("'" + w[0] + "' needs a key name");
+  const dword code = keyCodeByName(w[1]);
+  if (code == 0) return invalid("unknown key '" + w[1] + "'");
+  std::size_t next = 2;
+  std::vector<dword> words;
+  if (w[0] == "hold") {
+    long long repeats = 0;
+    if (w.size() < 3 || !parseNumber(w[2], &repeats) || repeats < 0) return invalid("hold NAME REPEATS");
+    next = 3;
+    words.push_back(code);
+    for (long long i = 0; i < repeats; i++) words.push_back((KEY_STATE_REPEAT << 24) | code);
+    words.push_back((KEY_STATE_RELEASE << 24) | code);
+  } else if (w.size() > 2 && w[2] != "->") {
+    next = 3;
+    if (w[2] == "press") words.push_back(code);
+    else if (w[2] == "repeat") words.push_back((KEY_STATE_REPEAT << 24) | code);
+    else if (w[2] == "release") words.push_back((KEY_STATE_RELEASE << 24) | code);
+    else return invalid("key state is press, repeat or release");
+  } else {
+    words = {code, (KEY_STATE_RELEASE << 24) | code};
+  }
+  dword firstResult = 0;
+  for (std::size_t i = 0; i < words.size(); i++) {
+    const dword result = send(EVT_KEY, words[i], 0);
+    if (i == 0) firstResult = result;
+    char text[80];
+    std::snprintf(text, sizeof text, "key %s 0x%08x -> 0x%08x", w[1].c_str(), words[i], result);
+    note(text);
+    receiver().tick += 1;  // a key event takes a tick of the firmware's time
+  }
+  return checkResult(w, next, words[0], firstResult);
+}
+
+ScenarioResult Runner::expectStep(const std::vector<std::string>& w) {
+  if (w.size() < 2) return invalid("'expect' needs a subject");
+  const std::string& what = w[1];
+  if (what == "resident" || what == "unloaded" || what == "exited") {
+    const Receiver& r = receiver();
+    const bool ok = what == "resident" ? r.resident && !r.exited
+                    : what == "unloaded" ? !r.resident
+                                         : r.exited;
+    return ok ? kScenarioPassed : failed("the plug-in is not " + what);
+  }
+  if (w.size() != 3) return invalid("expect " + what + " TEXT");
+  const std::string& arg = w[2];
+  if (what == "file" || what == "no-file") {
+    if (hostPath(arg).empty()) return invalid("'" + arg + "' is not a path on the receiver's disk");
+    const bool exists = std::filesystem::exists(hostPath(arg));
+    if (exists != (what == "file")) return failed(arg + (exists ? " exists" : " does not exist"));
+    return kScenarioPassed;
+  }
+  if (what == "log" || what == "no-log" || what == "console" || what == "no-console") {
+    std::string content;
+    const bool console = what == "console" || what == "no-console";
+    if (console) {
+      std::ifstream in(receiver().consolePath, std::ios::binary);
+      std::ostringstream text;
+      text << in.rdbuf();
+      content = text.str();
+    } else {
+      readDiskFile("/mnt/hd/ProgramFiles/Settings/Evlogue/Logs/Evlogue.log", &content);
+    }
+    const bool found = content.find(arg) != std::string::npos;
+    const bool wanted = what == "log" || what == "console";
+    if (found != wanted)
+      return failed((console ? std::string("the console ") : std::string("the log ")) +
+                    (found ? "has \"" : "lacks \"") + arg + "\"");
+    return kScenarioPassed;
+  }
+  if (what == "call" || what == "no-call") {
+    bool found = false;
+    for (const auto& call : receiver().firmwareCalls) found = found || call.find(arg) != std::string::npos;
+    if (found != (what == "call"))
+      return failed(std::string("the firmware was ") + (found ? "" : "not ") + "called with \"" + arg + "\"");
+    return kScenarioPassed;
+  }
+  if (what == "regions") {
+    long long n = 0;
+    if (!parseNumber(arg, &n)) return invalid("expect regions COUNT");
+    if (shownRegionCount() != n)
+      return failed(std::to_string(shownRegionCount()) + " regions are shown, expected " + arg);
+    return kScenarioPassed;
+  }
+  return invalid("unknown expectation '" + what + "'");
+}
+
+ScenarioResult Runner::step(const std::vector<std::string>& w) {
+  const std::string& verb = w[0];
+  if (verb == "set") return setStep(w);
+  if (verb == "time") {
+    int y, mo, d, h, mi, s = 0;
+    if (w.size() != 3 || std::sscanf(w[1].c_str(), "%d-%d-%d", &y, &mo, &d) != 3 ||
+        std::sscanf(w[2].c_str(), "%d:%d:%d", &h, &mi, &s) < 2 || mo < 1 || mo > 12 || d < 1 ||
+        d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
+      return invalid("time YYYY-MM-DD HH:MM[:SS]");
+    setLocalTime(static_cast<std::int64_t>(mjdFromDate(y, mo, d)) * 86400 + h * 3600 + mi * 60 + s);
+    note("time set");
+    return kScenarioPassed;
+  }
+  if (verb == "put") {
+    if (w.size() != 3) return invalid("put PATH \"TEXT\"");
+    if (!writeDiskFile(w[1], w[2])) return invalid("cannot write '" + w[1] + "' on the receiver's disk");
+    note("put " + w[1]);
+    return kScenarioPassed;
+  }
+  if (verb == "delete") {
+    if (w.size() != 2 || hostPath(w[1]).empty()) return invalid("delete PATH");
+    forgetInode(hostPath(w[1]));
+    std::remove(hostPath(w[1]).c_str());
+    note("delete " + w[1]);
+    return kScenarioPassed;
+  }
+  if (verb == "expect") return expectStep(w);
+
+  // Every step below talks to the plug-in.
+  std::string error;
+  if (!ensureStarted(&error)) {
+    err_ << "evlogue-sim: " << error << "\n";
+    return kScenarioInvalid;
+  }
+  if (verb == "start") return w.size() == 1 ? kScenarioPassed : invalid("'start' takes nothing");
+  if (verb == "advance") {
+    long long ticks = 0;
+    if (w.size() != 2 || !parseDuration(w[1], &ticks)) return invalid("advance DURATION (e.g. 90s, 5m, 2h, 150t)");
+    advance(ticks);
+    note("advanced " + w[1]);
+    return kScenarioPassed;
+  }
+  if (verb == "key" || verb == "hold") return keyStep(w);
+  if (verb == "commander" || verb == "event") {
+    long long code = EVT_TMSCommander, p1 = 0, p2 = 0;
+    std::size_t next = 2;
+    if (verb == "commander") {
+      if (w.size() < 2 || !parseNumber(w[1], &p1)) return invalid("commander N [-> RESULT]");
+    } else {
+      if (w.size() < 4 || !parseNumber(w[1], &code) || !parseNumber(w[2], &p1) || !parseNumber(w[3], &p2))
+        return invalid("event CODE PARAM1 PARAM2 [-> RESULT]");
+      next = 4;
+    }
+    const dword result = send(static_cast<dword>(code), static_cast<dword>(p1), static_cast<dword>(p2));
+    char text[100];
+    std::snprintf(text, sizeof text, "event 0x%04llx 0x%08llx 0x%08llx -> 0x%08x", code, p1, p2, result);
+    note(text);
+    return checkResult(w, next, static_cast<dword>(p1), result);
+  }
+  if (verb == "screenshot") {
+    if (w.size() != 2) return invalid("screenshot NAME");
+    char name[300];
+    std::snprintf(name, sizeof name, "%02d-%s.png", ++screenshots_, w[1].c_str());
+    const std::string path = receiver().outDir + "/screenshots/" + name;
+    if (!saveScreenshot(path, &error)) {
+      note("screenshot skipped: " + error);
+      return kScenarioPassed;
+    }
+    note(std::string("screenshot ") + name);
+    return kScenarioPassed;
+  }
+  return invalid("unknown step '" + verb + "'");
+}
+
+}  // namespace
+
+ScenarioResult runScenario(const std::string& text, const std::string& fileName,
+                           const ScenarioOptions& options, std::ostream& err) {
+  Runner runner(fileName, options, err);
+  return runner.run(text);
+}
+
+}  // namespace sim

@@ -1,0 +1,87 @@
+#include "support/dirstack.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/firmware_symbols.h"
+#include "platform/tap_api.h"
+#include "support/paths.h"
+
+namespace {
+
+constexpr int kDepth = 16;
+constexpr int kEntrySize = 200;
+
+// The plug-in table: 16 slots of 44 bytes; the eleventh word of a slot is the
+// plug-in's current-directory object, whose second word points to a directory
+// record with the path text at byte 7.
+constexpr int kTapSlots = 16;
+constexpr int kTapSlotWords = 11;
+constexpr int kCurrentDirWord = 10;
+constexpr int kDirRecordWord = 1;
+constexpr int kDirTextOffset = 7;
+
+char dirStack[kDepth][kEntrySize];
+int dirStackDepth = -1;
+
+int ReturnTypeToBeChecked = 1;
+int ChDirSuccessful = 0;
+
+}  // namespace
+
+int HDD_TAP_GetCurrentDir(char* destination) {
+  const auto* table = static_cast<const dword*>(FW_tapTask());
+  const auto* current = static_cast<const dword*>(FW_curTapTask());
+  if (table == nullptr || current == nullptr || *current >= kTapSlots) {
+    if (destination != nullptr) destination[0] = '\0';
+    return -3;
+  }
+  if (destination == nullptr) return 0;
+  const dword dirObject = table[*current * kTapSlotWords + kCurrentDirWord];
+  if (dirObject == 0) return 0;
+  const dword record = wordToPtr<const dword>(dirObject)[kDirRecordWord];
+  if (record == 0) return 0;
+  std::snprintf(destination, kEntrySize, "%s", wordToPtr<const char>(record) + kDirTextOffset);
+  return 0;
+}
+
+int HDD_TAP_PushDir() {
+  dirStackDepth++;
+  if (dirStackDepth < kDepth) {
+    dirStack[dirStackDepth][0] = '\0';
+    if (HDD_TAP_GetCurrentDir(dirStack[dirStackDepth]) == 0)
+      return 1;
+  }
+  dirStackDepth--;
+  return 0;
+}
+
+int HDD_TAP_PopDir() {
+  if (dirStackDepth < 0) return 0;
+  dirStackDepth--;
+  return HDD_ChangeDir(dirStack[dirStackDepth + 1]);
+}
+
+int HDD_ChangeDir(const char* directory) {
+  if (ReturnTypeToBeChecked) {
+    ReturnTypeToBeChecked = 0;
+    const int pushed = HDD_TAP_PushDir();
+    ChDirSuccessful = TAP_Hdd_ChangeDir("/ProgramFiles");
+    if (pushed) HDD_TAP_PopDir();
+  }
+  if (directory == nullptr || directory[0] == '\0') return 0;
+  char withSlash[kPathSize];
+  std::snprintf(withSlash, sizeof withSlash, "%s", directory);
+  const std::size_t n = std::strlen(withSlash);
+  if (withSlash[n - 1] != '/' && n + 1 < sizeof withSlash) std::strcat(withSlash, "/");
+  char firmwareDir[kPathSize];
+  ConvertPathType(withSlash, firmwareDir, PATH_FW_DIR);
+  if (firmwareDir[0] == '\0') return 0;
+  return TAP_Hdd_ChangeDir(firmwareDir) == ChDirSuccessful ? 1 : 0;
+}
+
+void resetDirStack() {
+  dirStackDepth = -1;
+  ReturnTypeToBeChecked = 1;
+  ChDirSuccessful = 0;
+}

@@ -1,0 +1,22 @@
+// The firmware's current directory of this plug-in, a stack to save and
+// restore it, and a change of directory that learns the firmware's success
+// value.
+#pragma once
+
+/// Copies the running plug-in's current firmware directory into `destination`
+/// (at least 200 bytes). 0 also when nothing could be copied; -3 (and an empty
+/// text) when the plug-in table is not available.
+int HDD_TAP_GetCurrentDir(char* destination);
+
+/// Saves the current directory; 0 when 16 are saved already or it cannot be read.
+int HDD_TAP_PushDir();
+
+/// Changes back to the most recently saved directory and forgets it; the
+/// result of HDD_ChangeDir, 0 when nothing is saved.
+int HDD_TAP_PopDir();
+
+/// Changes the firmware's current directory (any path form); 1 when done.
+int HDD_ChangeDir(const char* directory);
+
+/// Forgets the saved directories and the learnt success value (fresh plug-in).
+void resetDirStack();

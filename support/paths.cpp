@@ -1,0 +1,160 @@
+#include "support/paths.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/syslib.h"
+#include "support/dirstack.h"
+
+namespace {
+
+constexpr std::size_t kMountLen = sizeof kMountPoint - 1;
+
+bool startsWith(const char* s, const char* prefix) {
+  return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
+}
+
+bool endsWithSlash(const char* s) {
+  const std::size_t n = std::strlen(s);
+  return n > 0 && s[n - 1] == '/';
+}
+
+// Bounded concatenation into a kPathSize buffer.
+void append(char* dst, const char* src) {
+  const std::size_t used = std::strlen(dst);
+  if (used + 1 >= kPathSize) return;
+  std::snprintf(dst + used, kPathSize - used, "%s", src);
+}
+
+void slashTerminate(char* dst) {
+  if (!endsWithSlash(dst)) append(dst, "/");
+}
+
+// The firmware's current directory with a trailing "/".
+void currentDir(char* dst) {
+  dst[0] = '\0';
+  HDD_TAP_GetCurrentDir(dst);
+  slashTerminate(dst);
+}
+
+// Cuts `s` after its last "/" (keeping the slash); returns the text after it.
+const char* cutAtLastSlash(char* s) {
+  char* slash = std::strrchr(s, '/');
+  if (slash == nullptr) {
+    s[0] = '\0';
+    return "";
+  }
+  slash[1] = '\0';
+  return slash + 1;
+}
+
+}  // namespace
+
+int GetPathType(const char* path) {
+  if (path == nullptr || path[0] == '\0') return PATH_NAME;
+  if (path[0] == '.' || std::strcmp(path, "/") == 0) return PATH_FW_DIR;
+  EvlStat st{};
+  if (sys().lstat(path, &st) == 0) return S_ISDIR(st.mode) ? PATH_LINUX_DIR : PATH_LINUX_FILE;
+
+  int flags = 0;
+  if (std::strchr(path, '/') != nullptr) flags |= 1;
+  if (endsWithSlash(path)) flags |= 2;
+  if (startsWith(path, "/mnt")) flags |= 4;
+  char probe[kPathSize];
+  std::snprintf(probe, sizeof probe, "%s", kMountPoint);
+  if (path[0] != '/') {
+    char dir[kPathSize];
+    currentDir(dir);
+    append(probe, dir);
+  }
+  append(probe, path);
+  if (sys().lstat(probe, &st) == 0 && S_ISDIR(st.mode)) flags = (flags & 4) ? 7 : 3;
+  switch (flags) {
+    case 1: return PATH_FW_FILE;
+    case 3: return PATH_FW_DIR;
+    case 5: return PATH_LINUX_FILE;
+    case 7: return PATH_LINUX_DIR;
+    default: return PATH_NAME;
+  }
+}
+
+void ConvertPathType(const char* source, char* destination, int wanted) {
+  if (source == nullptr || destination == nullptr) return;
+  const int type = GetPathType(source);
+  char src[kPathSize];
+  std::snprintf(src, sizeof src, "%s", source);
+  char* dst = destination;
+  dst[0] = '\0';
+  if (type == wanted) {
+    std::snprintf(dst, kPathSize, "%s", src);
+    if (type == PATH_FW_DIR || type == PATH_LINUX_DIR) slashTerminate(dst);
+    return;
+  }
+  char dir[kPathSize];
+  currentDir(dir);
+  const bool mounted = startsWith(src, kMountPoint);
+  // "/mnt/hd" + the source, or + D + source when it is relative.
+  auto mountedPath = [&](char* out) {
+    std::snprintf(out, kPathSize, "%s", kMountPoint);
+    if (src[0] != '/') append(out, dir);
+    append(out, src);
+  };
+  switch (type) {
+    case PATH_NAME:
+      if (wanted == PATH_FW_DIR) std::snprintf(dst, kPathSize, "%s", dir);
+      if (wanted == PATH_LINUX_DIR) std::snprintf(dst, kPathSize, "%s%s", kMountPoint, dir);
+      if (wanted == PATH_FW_FILE) std::snprintf(dst, kPathSize, "%s%s", dir, src);
+      if (wanted == PATH_LINUX_FILE)
+        std::snprintf(dst, kPathSize, "%s%s%s", kMountPoint, dir, src);
+      break;
+    case PATH_FW_DIR:
+      if (wanted == PATH_LINUX_DIR) {
+        mountedPath(dst);
+        slashTerminate(dst);
+      }
+      break;
+    case PATH_LINUX_DIR:
+      if (wanted == PATH_FW_DIR && mounted) {
+        std::snprintf(dst, kPathSize, "%s", src + kMountLen);
+        slashTerminate(dst);
+      }
+      break;
+    case PATH_FW_FILE:
+      if (wanted == PATH_NAME) {
+        const char* slash = std::strrchr(src, '/');
+        std::snprintf(dst, kPathSize, "%s", slash != nullptr ? slash + 1 : src);
+      } else if (wanted == PATH_FW_DIR) {
+        cutAtLastSlash(src);
+        std::snprintf(dst, kPathSize, "%s", src);
+        slashTerminate(dst);
+      } else if (wanted == PATH_LINUX_DIR) {
+        mountedPath(dst);
+        cutAtLastSlash(dst);
+        slashTerminate(dst);
+      } else if (wanted == PATH_LINUX_FILE) {
+        mountedPath(dst);
+      }
+      break;
+    case PATH_LINUX_FILE:
+      if (wanted == PATH_NAME) {
+        const char* slash = std::strrchr(src, '/');
+        std::snprintf(dst, kPathSize, "%s", slash != nullptr ? slash + 1 : src);
+      } else if (wanted == PATH_FW_DIR) {
+        if (mounted) {
+          std::snprintf(dst, kPathSize, "%s", src + kMountLen);
+          cutAtLastSlash(dst);
+          slashTerminate(dst);
+        }
+      } else if (wanted == PATH_LINUX_DIR) {
+        cutAtLastSlash(src);
+        std::snprintf(dst, kPathSize, "%s", src);
+        slashTerminate(dst);
+      } else if (wanted == PATH_FW_FILE) {
+        if (mounted) std::snprintf(dst, kPathSize, "%s", src + kMountLen);
+      }
+      break;
+    default: break;
+  }
+}
