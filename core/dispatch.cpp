@@ -1,7 +1,9 @@
 // The firmware's event entry: the overlay's close protocol, the Info-key
 // activation, and dispatch by event code.
 #include "config/settings.h"
+#include "core/cron.h"
 #include "core/globals.h"
+#include "core/keyhandler.h"
 #include "core/logging.h"
 #include "core/tap_entry.h"
 #include "platform/keys.h"
@@ -36,6 +38,7 @@ void reenterNormalMode() {
 // Finishes closing the overlay; the event that triggered it is consumed.
 void completePopDown() {
   deleteOverlayRegions();
+  khSuppressNextRelease = 0;
   if (gExternalCommand) {
     LogWriteEntry(2, "Evlogue activated remotely, remaining out of NORMAL mode.");
   } else {
@@ -45,6 +48,13 @@ void completePopDown() {
   gExternalCommand = 0;
   gPopDownTimer = 0;
   gExternalPopup = 0;
+}
+
+// Whether an Info press may open the overlay: nothing of ours is on screen and
+// the activation setting is satisfied.
+bool wantsOverlay() {
+  if (gConfigActive != 0 || gDisplayActive != 0) return false;
+  return mValActivation == 0 || isInfoBoxVisible() == 1;
 }
 
 dword commanderEvent(dword command) {
@@ -59,8 +69,7 @@ dword commanderEvent(dword command) {
     case 3: return 0x01000007;
     case 5: return 1;
     case 6:
-      LogWriteEntry(1,
-                    "Got UserEvent command from TMSCommander, activating configuration screen.");
+      LogWriteEntry(1, "Got UserEvent command from TMSCommander, activating configuration screen.");
       cfgMenuFlag = 0;
       return 1;
     default: return 0;
@@ -90,7 +99,22 @@ extern "C" dword TAP_EventHandler(dword event, dword param1, dword param2) {
     completePopDown();
   }
 
+  if (code == EVT_IDLE) cronEventHandler();
+
+  if (code == EVT_KEY && param1 == RKEY_Info && wantsOverlay()) {
+    dword state = 0, subState = 0;
+    TAP_GetState(&state, &subState);
+    if (subState != kPlaybackSubState) return param1;
+    gExternalCommand = 0;
+    gCheckOnly = 0;
+    gSilentArchiveFlag = 0;
+    gSilentArchiveStatus = 0;
+    // The playback loader takes over from here once it exists.
+    return param1;
+  }
+
   switch (code) {
+    case EVT_KEY: return khEventHandler(param1, param2);
     case EVT_TMSCommander: return commanderEvent(param1);
     default: return param1;
   }

@@ -61,11 +61,13 @@ bool loadImage() {
 }  // namespace
 
 dword readU32(const byte* p) {
-  return static_cast<dword>(p[0]) | static_cast<dword>(p[1]) << 8 |
-         static_cast<dword>(p[2]) << 16 | static_cast<dword>(p[3]) << 24;
+  return static_cast<dword>(p[0]) | static_cast<dword>(p[1]) << 8 | static_cast<dword>(p[2]) << 16 |
+         static_cast<dword>(p[3]) << 24;
 }
 
-word readU16(const byte* p) { return static_cast<word>(p[0] | p[1] << 8); }
+word readU16(const byte* p) {
+  return static_cast<word>(p[0] | p[1] << 8);
+}
 
 int LoadFirmwareDat(const byte** file, const byte** firstRecord, const byte** end) {
   if (image == nullptr && !loadImage()) return 0;
@@ -76,7 +78,9 @@ int LoadFirmwareDat(const byte** file, const byte** firstRecord, const byte** en
   return 1;
 }
 
-word GetSysID() { return static_cast<word>(TAP_GetSystemId()); }
+word GetSysID() {
+  return static_cast<word>(TAP_GetSystemId());
+}
 
 const byte* FirmwareDatFindModel() {
   const byte* record = nullptr;

@@ -17,8 +17,7 @@ int dumpGlobalFlags(const char* location) {
             gExternalCommand, gHasArchive);
   LogPrintf(3, "  gPlayingFlag = %d, gPausedFlag = %ld, gRecFlag = %d, gDisplayActive = %d.",
             gPlayingFlag, static_cast<long>(gPausedFlag), gRecFlag, gDisplayActive);
-  LogPrintf(3,
-            "  gExternalPopup = %d, gChasePlaySlot = %d, gHasArchive = %d, gHideArchive = %d.",
+  LogPrintf(3, "  gExternalPopup = %d, gChasePlaySlot = %d, gHasArchive = %d, gHideArchive = %d.",
             gExternalPopup, gChasePlaySlot, gHasArchive, gHideArchive);
   LogPrintf(3,
             "  gCheckOnly = %d, gExternalMedia = %d. gSilentArchiveFlag = %d, gConfigActive = %d.",
@@ -29,12 +28,13 @@ int dumpGlobalFlags(const char* location) {
 }
 
 void resetGlobalFlags() {
-  for (int* flag :
-       {&gDisplayActive, &gConfigActive, &gPopDownFlag, &gPopDownTimer, &gStoppingFlag,
-        &gPreStopFlag, &gExternalCommand, &gExternalRSVP, &gExternalPopup, &gPlaybackFlag,
-        &gCheckOnly, &gSilentArchiveFlag, &gSilentArchiveStatus, &gSilentLoad, &gHasArchive,
-        &gHideArchive, &gPlayingFlag, &gPausedFlag, &gRecFlag, &gExternalMedia, &gAUToppyFlag,
-        &gAUEPGFlag, &gCronRec, &gCronHouse, &cfgMenuFlag}) {
+  for (int* flag : {&gDisplayActive,       &gConfigActive, &gPopDownFlag,     &gPopDownTimer,
+                    &gStoppingFlag,        &gPreStopFlag,  &gExternalCommand, &gExternalRSVP,
+                    &gExternalPopup,       &gPlaybackFlag, &gCheckOnly,       &gSilentArchiveFlag,
+                    &gSilentArchiveStatus, &gSilentLoad,   &gHasArchive,      &gHideArchive,
+                    &gPlayingFlag,         &gPausedFlag,   &gRecFlag,         &gExternalMedia,
+                    &gAUToppyFlag,         &gAUEPGFlag,    &gCronRec,         &gCronHouse,
+                    &cfgMenuFlag}) {
     *flag = 0;
   }
   gChasePlaySlot = -1;

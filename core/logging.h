@@ -30,5 +30,10 @@ int PrintNet(const char* text);
 /// TAP_MemAlloc that logs a warning naming `caller` when it fails.
 void* TAP_MemAlloc_Chk(const char* caller, dword size);
 
+/// The clock time of the dword time `time` for display: "13:05" or, with the
+/// 12-hour "Time Format" setting, "1:05" and the localised pm suffix. Static
+/// buffer, overwritten by the next call.
+const char* timeFormat(dword time);
+
 /// Forgets that the log folder was made in this run (fresh plug-in).
 void resetLogging();

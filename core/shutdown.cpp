@@ -1,4 +1,5 @@
 #include "core/globals.h"
+#include "core/keyhandler.h"
 #include "core/logging.h"
 #include "core/tap_entry.h"
 #include "platform/firmware_symbols.h"
@@ -15,6 +16,7 @@ void deleteOverlayRegions() {
 
 void exitRoutine() {
   LogWriteEntry(2, "Starting exitRoutine().");
+  khDeRegisterLevel();
   deleteOverlayRegions();
   TAP_SysOsdControl(SYSOSD_PvrInfo, 1);
   LogWriteEntry(3, "Showing SYSOSD_PvrInfo (exitRoutine).");

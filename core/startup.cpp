@@ -1,8 +1,10 @@
 #include <cstdio>
 
 #include "config/settings.h"
+#include "core/cron.h"
 #include "core/firmware_dat.h"
 #include "core/globals.h"
+#include "core/keyhandler.h"
 #include "core/logging.h"
 #include "core/tap_entry.h"
 #include "platform/firmware_symbols.h"
@@ -11,8 +13,8 @@
 namespace {
 
 // The plug-in's name in block letters: bold blue on white, then bold yellow on blue.
-constexpr const char* kBannerLeft[5] = {
-    " ___          ", "| __|__ __   ", "| _| \\ V /   ", "|___| \\_/    ", "             "};
+constexpr const char* kBannerLeft[5] = {" ___          ", "| __|__ __   ", "| _| \\ V /   ",
+                                        "|___| \\_/    ", "             "};
 constexpr const char* kBannerRight[5] = {
     " _                        ", "| |    ___   __ _  _  _  ___ ", "| |__ / _ \\ / _` || || |/ -_)",
     "|____|\\___/ \\__, | \\_,_|\\___|", "            |___/             "};
@@ -34,7 +36,8 @@ void logFirmwareDatMissing() {
       "FirmwareTMS.dat niet gevonden! Verlaten.",
       "FirmwareTMS.dat que no se encuentra! Salida.",
       "FirmwareTMS.dat ikke funnet! Spennende.",
-      "FirmwareTMS.dat hittades inte! Utr\xe4" "der.",
+      ("FirmwareTMS.dat hittades inte! Utr\xe4"
+       "der."),
       "FirmwareTMS.dat non trovata! Uscita.",
   };
   mValLogging = 3;
@@ -53,5 +56,7 @@ extern "C" int TAP_Main(void) {
     logFirmwareDatMissing();
     return 0;
   }
+  calculateFreq();
+  khInitialise();
   return 1;
 }

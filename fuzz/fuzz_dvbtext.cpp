@@ -44,13 +44,10 @@ void convertWithTable(const char* source, std::size_t outSize, byte table) {
   require(length < outSize);
   if (GetCharTable(source, table) != kCharTableUTF8) {
     require(isValidUTF8(out));
-    // A converted text starting with a control byte would be read as a selector.
-    if (static_cast<byte>(out[0]) >= 0x20) {
-      char* again = static_cast<char*>(std::malloc(outSize));
-      StrToUTF8(out, again, outSize, table);
-      require(std::strcmp(out, again) == 0);
-      std::free(again);
-    }
+    char* again = static_cast<char*>(std::malloc(outSize));
+    StrToUTF8(out, again, outSize, table);
+    require(std::strcmp(out, again) == 0);
+    std::free(again);
   }
   require(static_cast<std::size_t>(strlenUC(out)) <= length);
 
@@ -100,9 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MakeValidFileName(name, knob >> 4);
   std::free(name);
 
-  const char* needle = source + std::strlen(source) / 2;
+  const std::size_t half = (size - 2) / 2;
+  std::size_t needleSize;
+  char* needle = textOf(data + 2 + half, size - 2 - half, &needleSize);
   const char* found = stricstr(source, needle);
   require(found == nullptr || (found >= source && found < source + sourceSize));
+  std::free(needle);
 
   char* iso = nullptr;
   if (StrToISOAlloc(source, &iso)) TAP_MemFree(iso);

@@ -7,8 +7,10 @@
 #include <string>
 
 #include "config/settings.h"
+#include "core/cron.h"
 #include "core/firmware_dat.h"
 #include "core/globals.h"
+#include "core/keyhandler.h"
 #include "core/logging.h"
 #include "core/tap_entry.h"
 #include "platform/syslib.h"
@@ -38,6 +40,8 @@ void fuzzReceiver() {
   resetLogging();
   resetFirmwareDat();
   resetUTFToppy();
+  resetCron();
+  resetKeyHandler();
 }
 
 void fuzzPutFile(const std::string& receiverPath, const std::string& content) {

@@ -24,17 +24,20 @@ void* cached(void*& cache, const char* symbolName) {
 
 FW_Appl_GetEvtCountInFreePool_t FW_Appl_GetEvtCountInFreePool() {
   static void* cache = nullptr;
-  return reinterpret_cast<FW_Appl_GetEvtCountInFreePool_t>(cached(cache, "_Z26Appl_GetEvtCountInFreePoolv"));
+  return reinterpret_cast<FW_Appl_GetEvtCountInFreePool_t>(
+      cached(cache, "_Z26Appl_GetEvtCountInFreePoolv"));
 }
 
 FW_Appl_GetEvtListHeadInHash_t FW_Appl_GetEvtListHeadInHash() {
   static void* cache = nullptr;
-  return reinterpret_cast<FW_Appl_GetEvtListHeadInHash_t>(cached(cache, "_Z25Appl_GetEvtListHeadInHashttt"));
+  return reinterpret_cast<FW_Appl_GetEvtListHeadInHash_t>(
+      cached(cache, "_Z25Appl_GetEvtListHeadInHashttt"));
 }
 
 FW_Appl_GetEvtListHeadInUsePool_t FW_Appl_GetEvtListHeadInUsePool() {
   static void* cache = nullptr;
-  return reinterpret_cast<FW_Appl_GetEvtListHeadInUsePool_t>(cached(cache, "_Z28Appl_GetEvtListHeadInUsePoolv"));
+  return reinterpret_cast<FW_Appl_GetEvtListHeadInUsePool_t>(
+      cached(cache, "_Z28Appl_GetEvtListHeadInUsePoolv"));
 }
 
 FW_Appl_TimeToLocal_t FW_Appl_TimeToLocal() {
@@ -44,7 +47,8 @@ FW_Appl_TimeToLocal_t FW_Appl_TimeToLocal() {
 
 FW_Appl_SetPlaybackSpeed_t FW_Appl_SetPlaybackSpeed() {
   static void* cache = nullptr;
-  return reinterpret_cast<FW_Appl_SetPlaybackSpeed_t>(cached(cache, "_Z21Appl_SetPlaybackSpeedhib"));
+  return reinterpret_cast<FW_Appl_SetPlaybackSpeed_t>(
+      cached(cache, "_Z21Appl_SetPlaybackSpeedhib"));
 }
 
 FW_Appl_EnterNormal_t FW_Appl_EnterNormal() {
@@ -54,7 +58,8 @@ FW_Appl_EnterNormal_t FW_Appl_EnterNormal() {
 
 FW_Appl_ConvertToValidUTF8Str_t FW_Appl_ConvertToValidUTF8Str() {
   static void* cache = nullptr;
-  return reinterpret_cast<FW_Appl_ConvertToValidUTF8Str_t>(cached(cache, "_Z26Appl_ConvertToValidUTF8StrPhi"));
+  return reinterpret_cast<FW_Appl_ConvertToValidUTF8Str_t>(
+      cached(cache, "_Z26Appl_ConvertToValidUTF8StrPhi"));
 }
 
 FW_ApplSvc_GetSvcIdx_t FW_ApplSvc_GetSvcIdx() {

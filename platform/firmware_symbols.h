@@ -23,7 +23,8 @@ using FW_Appl_EnterNormal_t = void (*)(unsigned char);
 FW_Appl_EnterNormal_t FW_Appl_EnterNormal();
 using FW_Appl_ConvertToValidUTF8Str_t = void (*)(unsigned char*, int);
 FW_Appl_ConvertToValidUTF8Str_t FW_Appl_ConvertToValidUTF8Str();
-using FW_ApplSvc_GetSvcIdx_t = unsigned short (*)(unsigned char, unsigned char, unsigned short, unsigned short, unsigned short, unsigned short);
+using FW_ApplSvc_GetSvcIdx_t = unsigned short (*)(unsigned char, unsigned char, unsigned short,
+                                                  unsigned short, unsigned short, unsigned short);
 FW_ApplSvc_GetSvcIdx_t FW_ApplSvc_GetSvcIdx();
 using FW_ApplSvc_GetTpIdx_t = unsigned short (*)(unsigned char, unsigned short, unsigned short);
 FW_ApplSvc_GetTpIdx_t FW_ApplSvc_GetTpIdx();

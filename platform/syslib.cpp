@@ -18,57 +18,76 @@ void fillStat(const struct stat& s, EvlStat* st) {
   st->mtime = s.st_mtime;
 }
 
-int libcOpen(const char* path, int flags, int mode) { return ::open(path, flags, mode); }
-std::int64_t libcRead(int fd, void* buf, std::uint64_t size) { return ::read(fd, buf, size); }
+int libcOpen(const char* path, int flags, int mode) {
+  return ::open(path, flags, mode);
+}
+std::int64_t libcRead(int fd, void* buf, std::uint64_t size) {
+  return ::read(fd, buf, size);
+}
 std::int64_t libcWrite(int fd, const void* buf, std::uint64_t size) {
   return ::write(fd, buf, size);
 }
 std::int64_t libcLseek(int fd, std::int64_t offset, int whence) {
   return ::lseek(fd, static_cast<off_t>(offset), whence);
 }
-int libcClose(int fd) { return ::close(fd); }
+int libcClose(int fd) {
+  return ::close(fd);
+}
 int libcStat(const char* path, EvlStat* st) {
-  struct stat s{};
+  struct stat s {};
   if (::stat(path, &s) != 0) return -1;
   fillStat(s, st);
   return 0;
 }
 int libcLstat(const char* path, EvlStat* st) {
-  struct stat s{};
+  struct stat s {};
   if (::lstat(path, &s) != 0) return -1;
   fillStat(s, st);
   return 0;
 }
 int libcFstat(int fd, EvlStat* st) {
-  struct stat s{};
+  struct stat s {};
   if (::fstat(fd, &s) != 0) return -1;
   fillStat(s, st);
   return 0;
 }
-int libcLink(const char* a, const char* b) { return ::link(a, b); }
-void* libcMmap(void* addr, std::uint64_t length, int prot, int flags, int fd,
-               std::int64_t offset) {
+int libcLink(const char* a, const char* b) {
+  return ::link(a, b);
+}
+void* libcMmap(void* addr, std::uint64_t length, int prot, int flags, int fd, std::int64_t offset) {
   return ::mmap(addr, length, prot, flags, fd, static_cast<off_t>(offset));
 }
-int libcMsync(void* addr, std::uint64_t length, int flags) { return ::msync(addr, length, flags); }
-int libcMunmap(void* addr, std::uint64_t length) { return ::munmap(addr, length); }
+int libcMsync(void* addr, std::uint64_t length, int flags) {
+  return ::msync(addr, length, flags);
+}
+int libcMunmap(void* addr, std::uint64_t length) {
+  return ::munmap(addr, length);
+}
 int libcTruncate(const char* path, std::int64_t length) {
   return ::truncate(path, static_cast<off_t>(length));
 }
 int libcFtruncate(int fd, std::int64_t length) {
   return ::ftruncate(fd, static_cast<off_t>(length));
 }
-int libcMkdir(const char* path, int mode) { return ::mkdir(path, static_cast<mode_t>(mode)); }
-int libcRename(const char* a, const char* b) { return ::rename(a, b); }
-int libcUnlink(const char* path) { return ::unlink(path); }
-int libcSystem(const char* command) { return ::system(command); }
+int libcMkdir(const char* path, int mode) {
+  return ::mkdir(path, static_cast<mode_t>(mode));
+}
+int libcRename(const char* a, const char* b) {
+  return ::rename(a, b);
+}
+int libcUnlink(const char* path) {
+  return ::unlink(path);
+}
+int libcSystem(const char* command) {
+  return ::system(command);
+}
 
 }  // namespace
 
 extern "C" {
 __attribute__((visibility("default"))) EvlSysLib evlSysLib = {
-    libcOpen,  libcRead,  libcWrite, libcLseek,    libcClose,     libcStat,
-    libcLstat, libcFstat, libcLink,  libcMmap,     libcMsync,     libcMunmap,
+    libcOpen,     libcRead,      libcWrite, libcLseek,  libcClose,  libcStat,
+    libcLstat,    libcFstat,     libcLink,  libcMmap,   libcMsync,  libcMunmap,
     libcTruncate, libcFtruncate, libcMkdir, libcRename, libcUnlink, libcSystem,
 };
 }  // extern "C"

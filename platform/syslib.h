@@ -46,4 +46,6 @@ extern EvlSysLib evlSysLib;
 }
 
 /// Short access for plug-in code: sys().open(...).
-inline EvlSysLib& sys() { return evlSysLib; }
+inline EvlSysLib& sys() {
+  return evlSysLib;
+}

@@ -84,10 +84,8 @@ void TAP_Osd_RestoreBox(word rgn, dword x, dword y, dword w, dword h, void* data
 int TAP_Osd_Copy(word srcRgn, word dstRgn, dword srcX, dword srcY, dword w, dword h, dword dstX,
                  dword dstY, int sprite);
 void TAP_Osd_Sync(void);
-int TAP_Osd_DrawJpeg(word rgn, dword x, dword y, dword w, dword h, const byte* data,
-                     dword size);
-int TAP_Osd_DrawRectangle(word rgn, dword x, dword y, dword w, dword h, dword thick,
-                          dword color);
+int TAP_Osd_DrawJpeg(word rgn, dword x, dword y, dword w, dword h, const byte* data, dword size);
+int TAP_Osd_DrawRectangle(word rgn, dword x, dword y, dword w, dword h, dword thick, dword color);
 int TAP_Osd_Draw3dBoxFill(word rgn, dword x, dword y, dword w, dword h, dword c1, dword c2,
                           dword fc);
 int TAP_Osd_GetW(const char* str, byte fntType, byte fntSize);

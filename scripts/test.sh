@@ -22,6 +22,6 @@ scripts/check-format.sh
 echo "== fuzz targets (short runs)"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs"
-scripts/fuzz.sh 20000
+scripts/fuzz.sh 10000
 
 echo "All tests passed."

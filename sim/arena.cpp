@@ -20,14 +20,16 @@ std::map<std::size_t, std::size_t> freeList;  // offset -> size
 std::map<std::size_t, std::size_t> live;      // offset -> size
 std::size_t used = 0;
 
-constexpr std::size_t align8(std::size_t n) { return (n + 7) & ~std::size_t{7}; }
+constexpr std::size_t align8(std::size_t n) {
+  return (n + 7) & ~std::size_t{7};
+}
 
 }  // namespace
 
 void arenaInit(std::size_t size) {
   if (base != nullptr) return;
-  void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT,
-                 -1, 0);
+  void* p =
+      mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
   if (p == MAP_FAILED || reinterpret_cast<std::uintptr_t>(p) + size > (std::uint64_t{1} << 32)) {
     std::fprintf(stderr, "evlogue-sim: cannot map the firmware arena below 4 GiB\n");
     std::abort();
@@ -80,8 +82,12 @@ bool arenaFree(void* p) {
   return true;
 }
 
-std::size_t arenaUsed() { return used; }
-std::size_t arenaSize() { return total; }
+std::size_t arenaUsed() {
+  return used;
+}
+std::size_t arenaSize() {
+  return total;
+}
 
 void arenaReset() {
   freeList.clear();

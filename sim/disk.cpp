@@ -25,7 +25,8 @@ std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> inodes;
 std::uint64_t nextInode = 1001;
 
 std::uint64_t inodeOfStat(const struct stat& s) {
-  auto key = std::make_pair(static_cast<std::uint64_t>(s.st_dev), static_cast<std::uint64_t>(s.st_ino));
+  auto key =
+      std::make_pair(static_cast<std::uint64_t>(s.st_dev), static_cast<std::uint64_t>(s.st_ino));
   auto it = inodes.find(key);
   if (it != inodes.end()) return it->second;
   inodes[key] = nextInode;
@@ -54,35 +55,40 @@ int simOpen(const char* path, int flags, int mode) {
   std::string host;
   if (!mapPath(path, &host)) return -1;
   // The console terminal keeps everything written to it, in order.
-  if (host == receiver().consolePath) return ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666);
+  if (host == receiver().consolePath)
+    return ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666);
   const int fd = ::open(host.c_str(), flags, mode);
   if (fd >= 0 && (flags & O_CREAT)) inodeOf(host);
   return fd;
 }
-std::int64_t simRead(int fd, void* buf, std::uint64_t size) { return ::read(fd, buf, size); }
+std::int64_t simRead(int fd, void* buf, std::uint64_t size) {
+  return ::read(fd, buf, size);
+}
 std::int64_t simWrite(int fd, const void* buf, std::uint64_t size) {
   return ::write(fd, buf, size);
 }
 std::int64_t simLseek(int fd, std::int64_t offset, int whence) {
   return ::lseek(fd, static_cast<off_t>(offset), whence);
 }
-int simClose(int fd) { return ::close(fd); }
+int simClose(int fd) {
+  return ::close(fd);
+}
 int simStat(const char* path, EvlStat* st) {
   std::string host;
-  struct stat s{};
+  struct stat s {};
   if (!mapPath(path, &host) || ::stat(host.c_str(), &s) != 0) return -1;
   fill(s, st);
   return 0;
 }
 int simLstat(const char* path, EvlStat* st) {
   std::string host;
-  struct stat s{};
+  struct stat s {};
   if (!mapPath(path, &host) || ::lstat(host.c_str(), &s) != 0) return -1;
   fill(s, st);
   return 0;
 }
 int simFstat(int fd, EvlStat* st) {
-  struct stat s{};
+  struct stat s {};
   if (::fstat(fd, &s) != 0) return -1;
   fill(s, st);
   return 0;
@@ -95,8 +101,12 @@ int simLink(const char* existing, const char* newPath) {
 void* simMmap(void* addr, std::uint64_t length, int prot, int flags, int fd, std::int64_t offset) {
   return ::mmap(addr, length, prot, flags, fd, static_cast<off_t>(offset));
 }
-int simMsync(void* addr, std::uint64_t length, int flags) { return ::msync(addr, length, flags); }
-int simMunmap(void* addr, std::uint64_t length) { return ::munmap(addr, length); }
+int simMsync(void* addr, std::uint64_t length, int flags) {
+  return ::msync(addr, length, flags);
+}
+int simMunmap(void* addr, std::uint64_t length) {
+  return ::munmap(addr, length);
+}
 int simTruncate(const char* path, std::int64_t length) {
   std::string host;
   if (!mapPath(path, &host)) return -1;
@@ -142,15 +152,16 @@ std::string hostPath(const std::string& receiverPath) {
 }
 
 std::uint64_t inodeOf(const std::string& hostFile) {
-  struct stat s{};
+  struct stat s {};
   if (::lstat(hostFile.c_str(), &s) != 0) return 0;
   return inodeOfStat(s);
 }
 
 void forgetInode(const std::string& hostFile) {
-  struct stat s{};
+  struct stat s {};
   if (::lstat(hostFile.c_str(), &s) != 0 || s.st_nlink > 1) return;
-  inodes.erase(std::make_pair(static_cast<std::uint64_t>(s.st_dev), static_cast<std::uint64_t>(s.st_ino)));
+  inodes.erase(
+      std::make_pair(static_cast<std::uint64_t>(s.st_dev), static_cast<std::uint64_t>(s.st_ino)));
 }
 
 void resetInodes() {
@@ -159,8 +170,8 @@ void resetInodes() {
 }
 
 void attachSysLib(EvlSysLib* t) {
-  *t = EvlSysLib{simOpen,  simRead,  simWrite,    simLseek,     simClose,   simStat,
-                 simLstat, simFstat, simLink,     simMmap,      simMsync,   simMunmap,
+  *t = EvlSysLib{simOpen,     simRead,      simWrite, simLseek,  simClose,  simStat,
+                 simLstat,    simFstat,     simLink,  simMmap,   simMsync,  simMunmap,
                  simTruncate, simFtruncate, simMkdir, simRename, simUnlink, simSystem};
 }
 

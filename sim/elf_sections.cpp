@@ -28,7 +28,9 @@ bool readElfSections(const std::string& path, ElfFile* elf, std::string* error) 
   std::ostringstream buffer;
   buffer << in.rdbuf();
   const std::string data = buffer.str();
-  if (data.size() < 52 || data.compare(0, 4, "\x7f" "ELF") != 0) {
+  if (data.size() < 52 || data.compare(0, 4,
+                                       "\x7f"
+                                       "ELF") != 0) {
     *error = path + " is not an ELF file";
     return false;
   }
@@ -59,7 +61,8 @@ bool readElfSections(const std::string& path, ElfFile* elf, std::string* error) 
     const std::uint64_t offset = field(i, 16, 24, 4, 8);
     const std::uint64_t size = field(i, 20, 32, 4, 8);
     std::string name;
-    for (std::uint64_t p = strOffset + nameOff; p < data.size() && data[p] != '\0'; p++) name += data[p];
+    for (std::uint64_t p = strOffset + nameOff; p < data.size() && data[p] != '\0'; p++)
+      name += data[p];
     const bool nobits = type == 8;
     if (!nobits && offset + size > data.size()) ok = false;
     if (ok) elf->sections[name] = nobits ? std::string() : data.substr(offset, size);

@@ -39,12 +39,14 @@ struct Search {
 std::map<dword, Search> searches;
 dword nextSearch = 1;
 
-int failureValue() { return receiver().settings.chdirSuccess != 0 ? 0 : -1; }
+int failureValue() {
+  return receiver().settings.chdirSuccess != 0 ? 0 : -1;
+}
 
 TYPE_File* openHandle(const std::string& name, int flags) {
   const std::string fw = firmwarePath(name);
   const std::string host = hostOfFirmwarePath(fw);
-  struct stat s{};
+  struct stat s {};
   if (::stat(host.c_str(), &s) == 0 && S_ISDIR(s.st_mode)) return nullptr;
   const int fd = ::open(host.c_str(), flags, 0666);
   if (fd < 0) return nullptr;
@@ -70,8 +72,9 @@ OpenFile* find(TYPE_File* file) {
 void fillEntry(TYPE_FolderEntry* entry, const Search& search, const std::string& name) {
   std::memset(entry->name, 0, sizeof entry->name);
   std::strncpy(entry->name, name.c_str(), sizeof entry->name - 1);
-  struct stat s{};
-  const std::string host = hostOfFirmwarePath(search.dir == "/" ? "/" + name : search.dir + "/" + name);
+  struct stat s {};
+  const std::string host =
+      hostOfFirmwarePath(search.dir == "/" ? "/" + name : search.dir + "/" + name);
   ::stat(host.c_str(), &s);
   entry->attr = S_ISDIR(s.st_mode) ? ATTR_FOLDER : ATTR_NORMAL;
   entry->sizeLow = static_cast<dword>(s.st_size);
@@ -124,7 +127,7 @@ extern "C" {
 int TAP_Hdd_ChangeDir(const char* dir) {
   if (dir == nullptr) return failureValue();
   const std::string fw = firmwarePath(dir);
-  struct stat s{};
+  struct stat s {};
   if (::stat(hostOfFirmwarePath(fw).c_str(), &s) != 0 || !S_ISDIR(s.st_mode)) return failureValue();
   setCurrentDir(fw);
   return receiver().settings.chdirSuccess;
@@ -150,7 +153,7 @@ int TAP_Hdd_Delete(const char* name) {
 
 int TAP_Hdd_Exist(const char* name) {
   if (name == nullptr || name[0] == '\0') return 0;
-  struct stat s{};
+  struct stat s {};
   return ::stat(hostOfFirmwarePath(firmwarePath(name)).c_str(), &s) == 0 ? 1 : 0;
 }
 
@@ -200,7 +203,7 @@ dword TAP_Hdd_Ftell(TYPE_File* file) {
 
 dword TAP_Hdd_Flen(TYPE_File* file) {
   OpenFile* open = find(file);
-  struct stat s{};
+  struct stat s {};
   if (open == nullptr || ::fstat(open->fd, &s) != 0) return 0;
   return static_cast<dword>(s.st_size);
 }

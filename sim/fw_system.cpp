@@ -40,7 +40,9 @@ int TAP_GetTime(word* mjd, byte* hour, byte* min, byte* sec) {
   return 1;
 }
 
-dword TAP_GetTick(void) { return static_cast<dword>(receiver().tick); }
+dword TAP_GetTick(void) {
+  return static_cast<dword>(receiver().tick);
+}
 
 word TAP_MakeMjd(word year, byte month, byte day) {
   return static_cast<word>(mjdFromDate(year, month, day));
@@ -57,14 +59,28 @@ int TAP_ExtractMjd(word mjd, word* year, byte* month, byte* day, byte* weekDay) 
 }
 
 // The plug-in's own delays pass virtual time without idle events.
-void TAP_Delay(dword ticks) { receiver().tick += ticks; }
-void TAP_Sleep(dword ticks) { receiver().tick += ticks; }
+void TAP_Delay(dword ticks) {
+  receiver().tick += ticks;
+}
+void TAP_Sleep(dword ticks) {
+  receiver().tick += ticks;
+}
 
-void* TAP_MemAlloc(dword size) { return arenaAlloc(size); }
-int TAP_MemFree(void* addr) { return arenaFree(addr) ? 1 : 0; }
-void TAP_MemSet(void* dst, byte value, dword size) { std::memset(dst, value, size); }
-void TAP_MemCpy(void* dst, const void* src, dword size) { std::memmove(dst, src, size); }
-int TAP_MemCmp(const void* a, const void* b, dword size) { return std::memcmp(a, b, size); }
+void* TAP_MemAlloc(dword size) {
+  return arenaAlloc(size);
+}
+int TAP_MemFree(void* addr) {
+  return arenaFree(addr) ? 1 : 0;
+}
+void TAP_MemSet(void* dst, byte value, dword size) {
+  std::memset(dst, value, size);
+}
+void TAP_MemCpy(void* dst, const void* src, dword size) {
+  std::memmove(dst, src, size);
+}
+int TAP_MemCmp(const void* a, const void* b, dword size) {
+  return std::memcmp(a, b, size);
+}
 int TAP_MemInfo(dword* heapSize, dword* freeHeapSize, dword* availHeapSize) {
   const auto total = static_cast<dword>(arenaSize());
   const auto freeBytes = static_cast<dword>(arenaSize() - arenaUsed());
@@ -74,8 +90,12 @@ int TAP_MemInfo(dword* heapSize, dword* freeHeapSize, dword* availHeapSize) {
   return 1;
 }
 
-dword TAP_GetSystemId(void) { return receiver().settings.modelId; }
-int TAP_GetSystemVar(int varId) { return varId == 1 ? receiver().settings.osdLanguage : 0; }
+dword TAP_GetSystemId(void) {
+  return receiver().settings.modelId;
+}
+int TAP_GetSystemVar(int varId) {
+  return varId == 1 ? receiver().settings.osdLanguage : 0;
+}
 void TAP_GetState(dword* state, dword* subState) {
   if (state != nullptr) *state = receiver().settings.state;
   if (subState != nullptr) *subState = receiver().settings.subState;
@@ -90,7 +110,8 @@ int TAP_ExitNormal(void) {
 }
 int TAP_GenerateEvent(word evtCode, dword param1, dword param2) {
   char text[80];
-  std::snprintf(text, sizeof text, "TAP_GenerateEvent 0x%04x 0x%08x 0x%08x", evtCode, param1, param2);
+  std::snprintf(text, sizeof text, "TAP_GenerateEvent 0x%04x 0x%08x 0x%08x", evtCode, param1,
+                param2);
   noteCall(text);
   receiver().generated.push_back(PendingEvent{evtCode, param1, param2});
   return 1;
@@ -142,9 +163,15 @@ int TAP_Hdd_GetPlayInfo(TYPE_PlayInfo* info) {
   std::memset(info, 0, sizeof *info);
   return 1;
 }
-int TAP_Hdd_PlayTs(const char*) { return 1; }
-int TAP_Hdd_ChangePlaybackPos(dword) { return 0; }
-int TAP_Channel_GetInfo(int, int, TYPE_TapChInfo*) { return 0; }
+int TAP_Hdd_PlayTs(const char*) {
+  return 1;
+}
+int TAP_Hdd_ChangePlaybackPos(dword) {
+  return 0;
+}
+int TAP_Channel_GetInfo(int, int, TYPE_TapChInfo*) {
+  return 0;
+}
 int TAP_Channel_GetTotalNum(int* nTvSvc, int* nRadioSvc) {
   if (nTvSvc != nullptr) *nTvSvc = 0;
   if (nRadioSvc != nullptr) *nRadioSvc = 0;

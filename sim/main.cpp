@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
       std::cout << sim::kDefaultScenario;
       return 0;
     } else if (arg == "--scenario" || arg == "--out" || arg == "--tap") {
-      if (!value(arg == "--scenario" ? &scenarioPath : arg == "--out" ? &outDir : &tapPath)) return 2;
+      if (!value(arg == "--scenario" ? &scenarioPath : arg == "--out" ? &outDir : &tapPath))
+        return 2;
     } else {
       std::cerr << "evlogue-sim: unknown argument '" << arg << "'\n";
       usage(std::cerr);
@@ -75,9 +76,10 @@ int main(int argc, char** argv) {
   if (outDir.empty()) outDir = "sim-output/" + name;
 
   sim::ScenarioOptions options{outDir, tapPath};
-  const sim::ScenarioResult result =
-      sim::runScenario(text, scenarioPath.empty() ? "<default scenario>" : scenarioPath, options, std::cerr);
+  const sim::ScenarioResult result = sim::runScenario(
+      text, scenarioPath.empty() ? "<default scenario>" : scenarioPath, options, std::cerr);
   std::cout << "Scenario " << name << (result == sim::kScenarioPassed ? " passed" : " did not pass")
-            << ". Output: " << std::filesystem::absolute(outDir).lexically_normal().string() << "\n";
+            << ". Output: " << std::filesystem::absolute(outDir).lexically_normal().string()
+            << "\n";
   return result;
 }

@@ -49,6 +49,8 @@ void dateFromMjd(int mjd, int* year, int* month, int* day, int* weekDay) {
   *weekDay = (mjd + 2) % 7;
 }
 
-void noteCall(const std::string& call) { receiver().firmwareCalls.push_back(call); }
+void noteCall(const std::string& call) {
+  receiver().firmwareCalls.push_back(call);
+}
 
 }  // namespace sim

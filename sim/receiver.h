@@ -14,18 +14,18 @@ namespace sim {
 enum class FirmwareDatKind { Valid, Missing, Invalid };
 
 struct ReceiverSettings {
-  word modelId = 0x5A21;         ///< low 16 bits of TAP_GetSystemId
-  dword systemType = 1;          ///< system type in FirmwareTMS.dat (1 satellite)
-  dword remoteType = 1;          ///< remote-control type in FirmwareTMS.dat
-  dword recSlots = 4;            ///< recorder slots in FirmwareTMS.dat
-  byte recExtension = 0;         ///< 0 ".rec", 1 ".mpg"
+  word modelId = 0x5A21;  ///< low 16 bits of TAP_GetSystemId
+  dword systemType = 1;   ///< system type in FirmwareTMS.dat (1 satellite)
+  dword remoteType = 1;   ///< remote-control type in FirmwareTMS.dat
+  dword recSlots = 4;     ///< recorder slots in FirmwareTMS.dat
+  byte recExtension = 0;  ///< 0 ".rec", 1 ".mpg"
   FirmwareDatKind firmwareDat = FirmwareDatKind::Valid;
-  int chdirSuccess = 1;          ///< what TAP_Hdd_ChangeDir answers when it succeeds
-  dword state = 1;               ///< TAP_GetState: state
-  dword subState = 0;            ///< TAP_GetState: sub-state
-  byte infoBoxTimer = 255;       ///< below 255: the firmware's info box is shown
-  int idleInterval = 10;         ///< ticks between idle events while time passes
-  int osdLanguage = 0;           ///< system variable 1
+  int chdirSuccess = 1;     ///< what TAP_Hdd_ChangeDir answers when it succeeds
+  dword state = 1;          ///< TAP_GetState: state
+  dword subState = 0;       ///< TAP_GetState: sub-state
+  byte infoBoxTimer = 255;  ///< below 255: the firmware's info box is shown
+  int idleInterval = 10;    ///< ticks between idle events while time passes
+  int osdLanguage = 0;      ///< system variable 1
 };
 
 /// A generated or scenario event waiting for delivery.
@@ -53,7 +53,7 @@ struct Receiver {
   bool exited = false;
   bool inPlugin = false;  ///< a plug-in call is running (events are queued)
 
-  std::deque<PendingEvent> generated;  ///< TAP_GenerateEvent, delivered after the current one
+  std::deque<PendingEvent> generated;      ///< TAP_GenerateEvent, delivered after the current one
   std::vector<std::string> firmwareCalls;  ///< notable firmware calls, for expectations
 };
 

@@ -43,13 +43,17 @@ bool splitWords(const std::string& line, std::vector<std::string>* words, std::s
         }
         if (c == '\\' && i < line.size()) {
           c = line[i++];
-          if (c == 'r') word += '\r';
-          else if (c == 'n') word += '\n';
-          else if (c == 't') word += '\t';
+          if (c == 'r')
+            word += '\r';
+          else if (c == 'n')
+            word += '\n';
+          else if (c == 't')
+            word += '\t';
           else if (c == 'x' && i + 1 < line.size()) {
             word += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
             i += 2;
-          } else word += c;
+          } else
+            word += c;
           continue;
         }
         word += c;
@@ -170,13 +174,17 @@ class Runner {
   }
 
   // Checks "-> VALUE" at words[at]; VALUE is a number, "passed" (param1) or "consumed" (0).
-  ScenarioResult checkResult(const std::vector<std::string>& w, std::size_t at, dword p1, dword result) {
+  ScenarioResult checkResult(const std::vector<std::string>& w, std::size_t at, dword p1,
+                             dword result) {
     if (w.size() <= at) return kScenarioPassed;
     if (w[at] != "->" || w.size() != at + 2) return invalid("expected '-> VALUE' after the step");
     long long want = 0;
-    if (w[at + 1] == "passed") want = p1;
-    else if (w[at + 1] == "consumed") want = 0;
-    else if (!parseNumber(w[at + 1], &want)) return invalid("bad result value '" + w[at + 1] + "'");
+    if (w[at + 1] == "passed")
+      want = p1;
+    else if (w[at + 1] == "consumed")
+      want = 0;
+    else if (!parseNumber(w[at + 1], &want))
+      return invalid("bad result value '" + w[at + 1] + "'");
     if (static_cast<dword>(want) != result) {
       char text[120];
       std::snprintf(text, sizeof text, "the plug-in answered 0x%08x, expected 0x%08x", result,
@@ -210,10 +218,14 @@ ScenarioResult Runner::setStep(const std::vector<std::string>& w) {
   long long n = 0;
   const bool numeric = parseNumber(v, &n);
   if (w[1] == "firmware-dat") {
-    if (v == "valid") s.firmwareDat = FirmwareDatKind::Valid;
-    else if (v == "missing") s.firmwareDat = FirmwareDatKind::Missing;
-    else if (v == "invalid") s.firmwareDat = FirmwareDatKind::Invalid;
-    else return invalid("firmware-dat is valid, missing or invalid");
+    if (v == "valid")
+      s.firmwareDat = FirmwareDatKind::Valid;
+    else if (v == "missing")
+      s.firmwareDat = FirmwareDatKind::Missing;
+    else if (v == "invalid")
+      s.firmwareDat = FirmwareDatKind::Invalid;
+    else
+      return invalid("firmware-dat is valid, missing or invalid");
   } else if (w[1] == "rec-extension") {
     if (v != ".rec" && v != ".mpg") return invalid("rec-extension is .rec or .mpg");
     s.recExtension = v == ".rec" ? 0 : 1;
@@ -222,18 +234,24 @@ ScenarioResult Runner::setStep(const std::vector<std::string>& w) {
     _iboxTimerId = v == "shown" ? 10 : 255;
   } else if (w[1] == "state") {
     long long sub = 0;
-    if (!numeric || w.size() != 4 || !parseNumber(w[3], &sub)) return invalid("set state STATE SUBSTATE");
+    if (!numeric || w.size() != 4 || !parseNumber(w[3], &sub))
+      return invalid("set state STATE SUBSTATE");
     s.state = static_cast<dword>(n);
     s.subState = static_cast<dword>(sub);
   } else {
     static const std::map<std::string, std::function<void(long long)>> numbers = {
         {"model", [](long long x) { receiver().settings.modelId = static_cast<word>(x); }},
-        {"system-type", [](long long x) { receiver().settings.systemType = static_cast<dword>(x); }},
-        {"remote-type", [](long long x) { receiver().settings.remoteType = static_cast<dword>(x); }},
+        {"system-type",
+         [](long long x) { receiver().settings.systemType = static_cast<dword>(x); }},
+        {"remote-type",
+         [](long long x) { receiver().settings.remoteType = static_cast<dword>(x); }},
         {"rec-slots", [](long long x) { receiver().settings.recSlots = static_cast<dword>(x); }},
-        {"chdir-success", [](long long x) { receiver().settings.chdirSuccess = static_cast<int>(x); }},
-        {"idle-interval", [](long long x) { receiver().settings.idleInterval = static_cast<int>(x); }},
-        {"osd-language", [](long long x) { receiver().settings.osdLanguage = static_cast<int>(x); }},
+        {"chdir-success",
+         [](long long x) { receiver().settings.chdirSuccess = static_cast<int>(x); }},
+        {"idle-interval",
+         [](long long x) { receiver().settings.idleInterval = static_cast<int>(x); }},
+        {"osd-language",
+         [](long long x) { receiver().settings.osdLanguage = static_cast<int>(x); }},
     };
     auto it = numbers.find(w[1]);
     if (it == numbers.end()) return invalid("unknown setting '" + w[1] + "'");
@@ -254,17 +272,22 @@ ScenarioResult Runner::keyStep(const std::vector<std::string>& w) {
   std::vector<dword> words;
   if (w[0] == "hold") {
     long long repeats = 0;
-    if (w.size() < 3 || !parseNumber(w[2], &repeats) || repeats < 0) return invalid("hold NAME REPEATS");
+    if (w.size() < 3 || !parseNumber(w[2], &repeats) || repeats < 0)
+      return invalid("hold NAME REPEATS");
     next = 3;
     words.push_back(code);
     for (long long i = 0; i < repeats; i++) words.push_back((KEY_STATE_REPEAT << 24) | code);
     words.push_back((KEY_STATE_RELEASE << 24) | code);
   } else if (w.size() > 2 && w[2] != "->") {
     next = 3;
-    if (w[2] == "press") words.push_back(code);
-    else if (w[2] == "repeat") words.push_back((KEY_STATE_REPEAT << 24) | code);
-    else if (w[2] == "release") words.push_back((KEY_STATE_RELEASE << 24) | code);
-    else return invalid("key state is press, repeat or release");
+    if (w[2] == "press")
+      words.push_back(code);
+    else if (w[2] == "repeat")
+      words.push_back((KEY_STATE_REPEAT << 24) | code);
+    else if (w[2] == "release")
+      words.push_back((KEY_STATE_RELEASE << 24) | code);
+    else
+      return invalid("key state is press, repeat or release");
   } else {
     words = {code, (KEY_STATE_RELEASE << 24) | code};
   }
@@ -285,7 +308,7 @@ ScenarioResult Runner::expectStep(const std::vector<std::string>& w) {
   const std::string& what = w[1];
   if (what == "resident" || what == "unloaded" || what == "exited") {
     const Receiver& r = receiver();
-    const bool ok = what == "resident" ? r.resident && !r.exited
+    const bool ok = what == "resident"   ? r.resident && !r.exited
                     : what == "unloaded" ? !r.resident
                                          : r.exited;
     return ok ? kScenarioPassed : failed("the plug-in is not " + what);
@@ -318,9 +341,11 @@ ScenarioResult Runner::expectStep(const std::vector<std::string>& w) {
   }
   if (what == "call" || what == "no-call") {
     bool found = false;
-    for (const auto& call : receiver().firmwareCalls) found = found || call.find(arg) != std::string::npos;
+    for (const auto& call : receiver().firmwareCalls)
+      found = found || call.find(arg) != std::string::npos;
     if (found != (what == "call"))
-      return failed(std::string("the firmware was ") + (found ? "" : "not ") + "called with \"" + arg + "\"");
+      return failed(std::string("the firmware was ") + (found ? "" : "not ") + "called with \"" +
+                    arg + "\"");
     return kScenarioPassed;
   }
   if (what == "regions") {
@@ -348,7 +373,8 @@ ScenarioResult Runner::step(const std::vector<std::string>& w) {
   }
   if (verb == "put") {
     if (w.size() != 3) return invalid("put PATH \"TEXT\"");
-    if (!writeDiskFile(w[1], w[2])) return invalid("cannot write '" + w[1] + "' on the receiver's disk");
+    if (!writeDiskFile(w[1], w[2]))
+      return invalid("cannot write '" + w[1] + "' on the receiver's disk");
     note("put " + w[1]);
     return kScenarioPassed;
   }
@@ -370,7 +396,8 @@ ScenarioResult Runner::step(const std::vector<std::string>& w) {
   if (verb == "start") return w.size() == 1 ? kScenarioPassed : invalid("'start' takes nothing");
   if (verb == "advance") {
     long long ticks = 0;
-    if (w.size() != 2 || !parseDuration(w[1], &ticks)) return invalid("advance DURATION (e.g. 90s, 5m, 2h, 150t)");
+    if (w.size() != 2 || !parseDuration(w[1], &ticks))
+      return invalid("advance DURATION (e.g. 90s, 5m, 2h, 150t)");
     advance(ticks);
     note("advanced " + w[1]);
     return kScenarioPassed;
@@ -382,13 +409,16 @@ ScenarioResult Runner::step(const std::vector<std::string>& w) {
     if (verb == "commander") {
       if (w.size() < 2 || !parseNumber(w[1], &p1)) return invalid("commander N [-> RESULT]");
     } else {
-      if (w.size() < 4 || !parseNumber(w[1], &code) || !parseNumber(w[2], &p1) || !parseNumber(w[3], &p2))
+      if (w.size() < 4 || !parseNumber(w[1], &code) || !parseNumber(w[2], &p1) ||
+          !parseNumber(w[3], &p2))
         return invalid("event CODE PARAM1 PARAM2 [-> RESULT]");
       next = 4;
     }
-    const dword result = send(static_cast<dword>(code), static_cast<dword>(p1), static_cast<dword>(p2));
+    const dword result =
+        send(static_cast<dword>(code), static_cast<dword>(p1), static_cast<dword>(p2));
     char text[100];
-    std::snprintf(text, sizeof text, "event 0x%04llx 0x%08llx 0x%08llx -> 0x%08x", code, p1, p2, result);
+    std::snprintf(text, sizeof text, "event 0x%04llx 0x%08llx 0x%08llx -> 0x%08x", code, p1, p2,
+                  result);
     note(text);
     return checkResult(w, next, static_cast<dword>(p1), result);
   }

@@ -49,7 +49,8 @@ std::uint32_t videoPixel(int x, int y) {
   }
   const std::uint32_t r = 20 + static_cast<std::uint32_t>(x) * 40 / kScreenWidth;
   const std::uint32_t g = 40 + static_cast<std::uint32_t>(y) * 60 / kScreenHeight;
-  const std::uint32_t b = 90 + static_cast<std::uint32_t>(x + y) * 60 / (kScreenWidth + kScreenHeight);
+  const std::uint32_t b =
+      90 + static_cast<std::uint32_t>(x + y) * 60 / (kScreenWidth + kScreenHeight);
   return 0xFF000000 | r << 16 | g << 8 | b;
 }
 
@@ -134,34 +135,39 @@ extern "C" {
 
 word TAP_Osd_Create(dword x, dword y, dword w, dword h, byte, int flag) {
   if (w == 0 || h == 0 || w > 4 * kScreenWidth || h > 4 * kScreenHeight) return 0;
-  Region r{static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h),
+  Region r{static_cast<int>(x),           static_cast<int>(y),
+           static_cast<int>(w),           static_cast<int>(h),
            (flag & OSD_Flag_MemRgn) != 0, std::vector<std::uint32_t>(w * h, 0)};
   const word id = nextRegion++;
   regions[id] = std::move(r);
   return id;
 }
 
-int TAP_Osd_Delete(word rgn) { return regions.erase(rgn) == 1 ? 0 : -1; }
+int TAP_Osd_Delete(word rgn) {
+  return regions.erase(rgn) == 1 ? 0 : -1;
+}
 
 int TAP_Osd_FillBox(word rgn, dword x, dword y, dword w, dword h, dword color) {
   Region* r = findRegion(rgn);
   if (r == nullptr || !clip(*r, x, y, w, h)) return -1;
-  for (dword row = y; row < y + h; row++)
-    std::fill_n(r->pixels.begin() + row * r->w + x, w, color);
+  for (dword row = y; row < y + h; row++) std::fill_n(r->pixels.begin() + row * r->w + x, w, color);
   return 0;
 }
 
 int TAP_Osd_DrawRectangle(word rgn, dword x, dword y, dword w, dword h, dword thick, dword color) {
   if (thick * 2 > w || thick * 2 > h) return TAP_Osd_FillBox(rgn, x, y, w, h, color);
-  return TAP_Osd_FillBox(rgn, x, y, w, thick, color) | TAP_Osd_FillBox(rgn, x, y + h - thick, w, thick, color) |
-         TAP_Osd_FillBox(rgn, x, y, thick, h, color) | TAP_Osd_FillBox(rgn, x + w - thick, y, thick, h, color);
+  return TAP_Osd_FillBox(rgn, x, y, w, thick, color) |
+         TAP_Osd_FillBox(rgn, x, y + h - thick, w, thick, color) |
+         TAP_Osd_FillBox(rgn, x, y, thick, h, color) |
+         TAP_Osd_FillBox(rgn, x + w - thick, y, thick, h, color);
 }
 
 int TAP_Osd_Draw3dBoxFill(word rgn, dword x, dword y, dword w, dword h, dword, dword, dword fc) {
   return TAP_Osd_FillBox(rgn, x, y, w, h, fc);
 }
 
-int TAP_Osd_PutBox(word rgn, dword x, dword y, dword w, dword h, const void* data, int sprite, byte) {
+int TAP_Osd_PutBox(word rgn, dword x, dword y, dword w, dword h, const void* data, int sprite,
+                   byte) {
   Region* r = findRegion(rgn);
   if (r == nullptr || data == nullptr || !clip(*r, x, y, w, h)) return -1;
   const auto* src = static_cast<const std::uint32_t*>(data);

@@ -16,7 +16,9 @@ constexpr int kCurrentDirWord = 10;
 constexpr int kDirTextOffset = 7;
 constexpr int kDirTextSize = 512;
 
-dword* slotWords(int slot) { return reinterpret_cast<dword*>(_tapTask + slot * kTapSlotSize); }
+dword* slotWords(int slot) {
+  return reinterpret_cast<dword*>(_tapTask + slot * kTapSlotSize);
+}
 
 char* dirText(int slot) {
   const dword object = slotWords(slot)[kCurrentDirWord];

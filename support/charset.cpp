@@ -80,7 +80,10 @@ int StrToUTF8(const char* source, char* target, std::size_t targetSize, byte def
   if (source == nullptr) return 0;
   const int table = GetCharTable(source, defaultTable);
   const char* s = SkipCharTableBytes(source);
+  // Control bytes at the start of the result would read as its selector (0x10
+  // even as one that runs past its end), so they are left out there.
   if (table == kCharTableUTF8) {
+    while (*s != '\0' && static_cast<byte>(*s) < 0x20) ++s;
     CopyWholeChars(target, targetSize, s, SIZE_MAX);
     return 0;
   }
@@ -100,7 +103,7 @@ int StrToUTF8(const char* source, char* target, std::size_t targetSize, byte def
     dword codePoint;
     std::size_t consumed = 1;
     if (c < 0x80) {
-      codePoint = c;
+      codePoint = c < 0x20 && out == 0 ? 0 : c;  // a leading control is dropped
     } else if (table == 0 && c >= 0xC0 && c <= 0xCF) {
       const byte letter = static_cast<byte>(s[1]);
       codePoint = ISO6937Combine(c, letter);

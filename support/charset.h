@@ -10,8 +10,10 @@
 // caller unless a function says otherwise.
 //
 // The selector 0x10 is three bytes wide and its second byte is 0x00, so a
-// text that starts with 0x10 0x00 must have its third byte readable (it is,
-// in every fixed-size field and in every text this library writes).
+// text that starts with 0x10 0x00 is read on past that 0x00: its third byte
+// and, when that is not NUL, a NUL-terminated text after it must lie in the
+// buffer (a zero-filled field satisfies this). No text that this library
+// converts starts with a byte below 0x20, so its results are always safe.
 #pragma once
 
 #include <cstddef>
@@ -60,8 +62,8 @@ void GetStringEncoding(const char* text, bool* hasSingleHighBytes, bool* hasUTF8
 // --- DVB text to UTF-8 ------------------------------------------------------
 
 /// Converts the DVB text `source` into UTF-8 in `target` (`targetSize` bytes,
-/// no overlap); the selector is not copied. A table position that is undefined
-/// drops its byte. Returns 1 when a character came from a table or an ISO 6937
+/// no overlap); the selector and any control bytes right after it are not
+/// copied. A table position that is undefined drops its byte. Returns 1 when a character came from a table or an ISO 6937
 /// accent pair, else 0 (also for null arguments and for a UTF-8 text).
 int StrToUTF8(const char* source, char* target, std::size_t targetSize, byte defaultTable);
 /// StrToUTF8 in place; `bufferSize` is the size of the caller's buffer that

@@ -5,6 +5,7 @@
 
 #include "platform/firmware_symbols.h"
 #include "platform/tap_api.h"
+#include "support/charset.h"
 #include "support/paths.h"
 
 namespace {
@@ -20,6 +21,9 @@ constexpr int kTapSlotWords = 11;
 constexpr int kCurrentDirWord = 10;
 constexpr int kDirRecordWord = 1;
 constexpr int kDirTextOffset = 7;
+
+// Code page assumed for folder names that carry no character-table selector.
+constexpr byte kFileNameCodePage = 9;
 
 char dirStack[kDepth][kEntrySize];
 int dirStackDepth = -1;
@@ -49,8 +53,7 @@ int HDD_TAP_PushDir() {
   dirStackDepth++;
   if (dirStackDepth < kDepth) {
     dirStack[dirStackDepth][0] = '\0';
-    if (HDD_TAP_GetCurrentDir(dirStack[dirStackDepth]) == 0)
-      return 1;
+    if (HDD_TAP_GetCurrentDir(dirStack[dirStackDepth]) == 0) return 1;
   }
   dirStackDepth--;
   return 0;
@@ -63,13 +66,15 @@ int HDD_TAP_PopDir() {
 }
 
 int HDD_ChangeDir(const char* directory) {
+  // An empty request never reaches the firmware, not even to learn its
+  // success value; that is learnt at the first real change.
+  if (directory == nullptr || directory[0] == '\0') return 0;
   if (ReturnTypeToBeChecked) {
     ReturnTypeToBeChecked = 0;
     const int pushed = HDD_TAP_PushDir();
     ChDirSuccessful = TAP_Hdd_ChangeDir("/ProgramFiles");
     if (pushed) HDD_TAP_PopDir();
   }
-  if (directory == nullptr || directory[0] == '\0') return 0;
   char withSlash[kPathSize];
   std::snprintf(withSlash, sizeof withSlash, "%s", directory);
   const std::size_t n = std::strlen(withSlash);
@@ -77,7 +82,13 @@ int HDD_ChangeDir(const char* directory) {
   char firmwareDir[kPathSize];
   ConvertPathType(withSlash, firmwareDir, PATH_FW_DIR);
   if (firmwareDir[0] == '\0') return 0;
-  return TAP_Hdd_ChangeDir(firmwareDir) == ChDirSuccessful ? 1 : 0;
+  if (TAP_Hdd_ChangeDir(firmwareDir) == ChDirSuccessful) return 1;
+  // A firmware that keeps names in UTF-8 knows the folder only by that form.
+  if (!isUTFToppy()) return 0;
+  char utf8Dir[kPathSize];
+  StrToUTF8(firmwareDir, utf8Dir, sizeof utf8Dir, kFileNameCodePage);
+  if (utf8Dir[0] == '\0' || std::strcmp(utf8Dir, firmwareDir) == 0) return 0;
+  return TAP_Hdd_ChangeDir(utf8Dir) == ChDirSuccessful ? 1 : 0;
 }
 
 void resetDirStack() {

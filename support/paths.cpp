@@ -103,11 +103,9 @@ void ConvertPathType(const char* source, char* destination, int wanted) {
   };
   switch (type) {
     case PATH_NAME:
-      if (wanted == PATH_FW_DIR) std::snprintf(dst, kPathSize, "%s", dir);
-      if (wanted == PATH_LINUX_DIR) std::snprintf(dst, kPathSize, "%s%s", kMountPoint, dir);
-      if (wanted == PATH_FW_FILE) std::snprintf(dst, kPathSize, "%s%s", dir, src);
-      if (wanted == PATH_LINUX_FILE)
-        std::snprintf(dst, kPathSize, "%s%s%s", kMountPoint, dir, src);
+      if (wanted == PATH_LINUX_DIR || wanted == PATH_LINUX_FILE) append(dst, kMountPoint);
+      if (wanted != PATH_NAME) append(dst, dir);
+      if (wanted == PATH_FW_FILE || wanted == PATH_LINUX_FILE) append(dst, src);
       break;
     case PATH_FW_DIR:
       if (wanted == PATH_LINUX_DIR) {

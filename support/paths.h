@@ -5,11 +5,11 @@
 #include <cstddef>
 
 enum PathType : int {
-  PATH_NAME = 0,          ///< Film.rec, relative to the firmware's current directory
-  PATH_FW_DIR = 1,        ///< /DataFiles/
-  PATH_LINUX_DIR = 2,     ///< /mnt/hd/DataFiles/
-  PATH_FW_FILE = 3,       ///< /DataFiles/Film.rec
-  PATH_LINUX_FILE = 4,    ///< /mnt/hd/DataFiles/Film.rec
+  PATH_NAME = 0,        ///< Film.rec, relative to the firmware's current directory
+  PATH_FW_DIR = 1,      ///< /DataFiles/
+  PATH_LINUX_DIR = 2,   ///< /mnt/hd/DataFiles/
+  PATH_FW_FILE = 3,     ///< /DataFiles/Film.rec
+  PATH_LINUX_FILE = 4,  ///< /mnt/hd/DataFiles/Film.rec
 };
 
 /// Size of every path buffer the conversions write into.

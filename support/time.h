@@ -3,9 +3,15 @@
 
 #include "platform/tap_types.h"
 
-constexpr word mjdOf(dword t) { return static_cast<word>(t >> 16); }
-constexpr byte hourOf(dword t) { return static_cast<byte>(t >> 8); }
-constexpr byte minuteOf(dword t) { return static_cast<byte>(t); }
+constexpr word mjdOf(dword t) {
+  return static_cast<word>(t >> 16);
+}
+constexpr byte hourOf(dword t) {
+  return static_cast<byte>(t >> 8);
+}
+constexpr byte minuteOf(dword t) {
+  return static_cast<byte>(t);
+}
 constexpr dword makeDwordTime(word mjd, byte hour, byte minute) {
   return (static_cast<dword>(mjd) << 16) | (static_cast<dword>(hour) << 8) | minute;
 }

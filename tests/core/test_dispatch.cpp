@@ -87,7 +87,8 @@ TEST_F(DispatchTest, CloseWaitsForInfoReleaseAndConsumesIt) {
   EXPECT_EQ(rgnInfo, 0);
   EXPECT_EQ(sim::shownRegionCount(), 0);
   EXPECT_TRUE(called("TAP_EnterNormal"));
-  EXPECT_NE(log().find("Evlogue activated by key press, re-entering NORMAL mode."), std::string::npos);
+  EXPECT_NE(log().find("Evlogue activated by key press, re-entering NORMAL mode."),
+            std::string::npos);
 }
 
 TEST_F(DispatchTest, CloseGivesUpWaitingAfter70Ticks) {

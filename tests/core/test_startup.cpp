@@ -26,7 +26,9 @@ struct BadDatCase {
   std::string image;  // written instead when not empty
 };
 
-void PrintTo(const BadDatCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BadDatCase& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class BadFirmwareDatTest : public ReceiverTest, public ::testing::WithParamInterface<BadDatCase> {};
 
@@ -34,15 +36,20 @@ TEST_P(BadFirmwareDatTest, LogsEightLanguagesAndUnloads) {
   receiver().settings.firmwareDat = GetParam().kind;
   if (!GetParam().image.empty()) {
     receiver().settings.firmwareDat = sim::FirmwareDatKind::Missing;
-    ASSERT_TRUE(sim::writeDiskFile("/mnt/hd/ProgramFiles/Settings/FirmwareTMS.dat", GetParam().image));
+    ASSERT_TRUE(
+        sim::writeDiskFile("/mnt/hd/ProgramFiles/Settings/FirmwareTMS.dat", GetParam().image));
   }
   EXPECT_FALSE(startPlugin());
   const std::string text = log();
-  const char* lines[] = {
-      "FirmwareTMS.dat not found! Exiting.",        "FirmwareTMS.dat nicht gefunden! Verlassen.",
-      "FirmwareTMS.dat introuvable! Sortie.",       "FirmwareTMS.dat niet gevonden! Verlaten.",
-      "FirmwareTMS.dat que no se encuentra! Salida.", "FirmwareTMS.dat ikke funnet! Spennende.",
-      "FirmwareTMS.dat hittades inte! Utr\xe4" "der.", "FirmwareTMS.dat non trovata! Uscita."};
+  const char* lines[] = {"FirmwareTMS.dat not found! Exiting.",
+                         "FirmwareTMS.dat nicht gefunden! Verlassen.",
+                         "FirmwareTMS.dat introuvable! Sortie.",
+                         "FirmwareTMS.dat niet gevonden! Verlaten.",
+                         "FirmwareTMS.dat que no se encuentra! Salida.",
+                         "FirmwareTMS.dat ikke funnet! Spennende.",
+                         "FirmwareTMS.dat hittades inte! Utr\xe4"
+                         "der.",
+                         "FirmwareTMS.dat non trovata! Uscita."};
   std::size_t at = 0;
   for (const char* line : lines) {
     const std::size_t found = text.find(std::string(line) + "\r\n", at);

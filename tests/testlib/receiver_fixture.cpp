@@ -1,8 +1,10 @@
 #include "tests/testlib/receiver_fixture.h"
 
 #include "config/settings.h"
+#include "core/cron.h"
 #include "core/firmware_dat.h"
 #include "core/globals.h"
+#include "core/keyhandler.h"
 #include "core/logging.h"
 #include "core/tap_entry.h"
 #include "platform/syslib.h"
@@ -20,6 +22,8 @@ void resetPluginState() {
   resetLogging();
   resetFirmwareDat();
   resetUTFToppy();
+  resetCron();
+  resetKeyHandler();
   rgnInfo = rgnBase = 0;
 }
 
@@ -36,14 +40,18 @@ void ReceiverTest::SetUp() {
                           reinterpret_cast<void*>(&TAP_EventHandler), &evlSysLib);
 }
 
-void ReceiverTest::TearDown() { sim::unloadPlugin(); }
+void ReceiverTest::TearDown() {
+  sim::unloadPlugin();
+}
 
 bool ReceiverTest::startPlugin() {
   sim::writeFirmwareDat();
   return sim::startPlugin();
 }
 
-dword ReceiverTest::event(dword code, dword p1, dword p2) { return sim::deliverEvent(code, p1, p2); }
+dword ReceiverTest::event(dword code, dword p1, dword p2) {
+  return sim::deliverEvent(code, p1, p2);
+}
 
 void ReceiverTest::advance(dword ticks) {
   const std::uint64_t end = receiver().tick + ticks;

@@ -1,0 +1,23 @@
+// What the disk knows about a file: existence, size and inode, and the path
+// behind a firmware file handle. Paths may be given in any of the five forms
+// of support/paths.h.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/tap_records.h"
+
+/// 1 and the inode and size of `path` (each out may be null) when lstat
+/// succeeds; 0 for an empty or unconvertible path or a missing file.
+int HDD_GetFileSizeAndInode(const char* path, std::uint64_t* inode, std::uint64_t* size);
+
+/// The inode of `path`; 0 when it cannot be examined.
+std::uint64_t HDD_GetInodeByFileName(const char* path);
+
+/// 1 and the absolute Linux path of the open firmware file `handle` in
+/// `destination` (kPathSize bytes, cut to it); 0 and the empty text when the
+/// handle or its path is missing. Reads the firmware's handle, never changes it.
+int HDD_GetAbsolutePathByTypeFile(const TYPE_File* handle, char* destination);
+
+/// 1 when `path` names an existing file or folder, else 0.
+int HDD_Exist(const char* path);
