@@ -22,12 +22,18 @@ constexpr std::uint64_t kMaxBufferSize = 0xFFFFFFFFu;
 constexpr const char kProgramFiles[] = "/ProgramFiles";
 constexpr const char kSettings[] = "/ProgramFiles/Settings";
 
-char foldCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char foldCase(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isLineEnd(char c) {
+  return c == '\r' || c == '\n';
+}
 
 // The part of a key the engine uses: at most kINIMaxKeyLength characters.
-std::size_t keyLength(const char* key) { return strnlen(key, kINIMaxKeyLength); }
+std::size_t keyLength(const char* key) {
+  return strnlen(key, kINIMaxKeyLength);
+}
 
 // Whether `text` starts with the first `length` characters of `key` and "=",
 // ignoring case.
@@ -37,15 +43,20 @@ bool matchesKey(const char* text, const char* key, std::size_t length) {
   return text[length] == '=';
 }
 
-// The first occurrence of key "=" that is not directly preceded by "#" or ";";
-// null when there is none (or no text is open).
+// Whether `p` starts a line of the text, blanks before it aside. A key counts
+// only there: a "#" or ";" before it comments it out, and a key's name inside
+// another key's name or value is not the key.
+bool startsLine(const char* p) {
+  while (p > INIBuffer && (p[-1] == ' ' || p[-1] == '\t')) p--;
+  return p == INIBuffer || isLineEnd(p[-1]);
+}
+
+// The first occurrence of key "=" at the start of a line; null when there is
+// none (or no text is open).
 char* findKey(const char* key, std::size_t length) {
   if (INIBuffer == nullptr || key == nullptr || length == 0) return nullptr;
-  for (char* p = INIBuffer; *p != '\0'; p++) {
-    if (!matchesKey(p, key, length)) continue;
-    if (p > INIBuffer && (p[-1] == '#' || p[-1] == ';')) continue;
-    return p;
-  }
+  for (char* p = INIBuffer; *p != '\0'; p++)
+    if (matchesKey(p, key, length) && startsLine(p)) return p;
   return nullptr;
 }
 
@@ -69,7 +80,8 @@ const char* findValue(const char* key, std::size_t limit, std::size_t* length) {
 
 // The size a buffer of BufferSize bytes may grow to in one step; 0 when none.
 std::uint64_t grownSize() {
-  const std::uint64_t size = (static_cast<std::uint64_t>(BufferSize) / kGrowGranule + 1) * kGrowGranule;
+  const std::uint64_t size =
+      (static_cast<std::uint64_t>(BufferSize) / kGrowGranule + 1) * kGrowGranule;
   return size > kMaxBufferSize ? 0 : size;
 }
 
@@ -88,7 +100,9 @@ void adoptText(char* text, std::uint64_t size) {
   BufferSize = static_cast<dword>(size);
 }
 
-bool fileHere(const char* fileName) { return TAP_Hdd_Exist(fileName) != 0; }
+bool fileHere(const char* fileName) {
+  return TAP_Hdd_Exist(fileName) != 0;
+}
 
 // "/ProgramFiles/Settings/" + appName into `path`; false when it does not fit.
 bool appFolder(const char* appName, char* path, std::size_t size) {
@@ -128,35 +142,35 @@ int INIOpenFile(const char* fileName, const char* appName) {
   if (fileName == nullptr || fileName[0] == '\0') return 0;
 
   HDD_TAP_PushDir();
-  int location = INILOCATION_NotFound;
+  int location = kINIPlaceFailed;
   char folder[kPathSize] = "";
   if (fileHere(fileName)) {
-    location = INILOCATION_AtCurrentDir;
+    location = kINIPlaceCurrentDir;
   } else if (HDD_ChangeDir(kProgramFiles) == 1) {
     if (fileHere(fileName)) {
-      location = INILOCATION_AtProgramFiles;
+      location = kINIPlaceProgramFiles;
       std::snprintf(folder, sizeof folder, "%s", kProgramFiles);
     }
     if (HDD_ChangeDir(kSettings) == 1) {
       if (fileHere(fileName)) {
-        location = INILOCATION_AtSettingsDir;
+        location = kINIPlaceSettings;
         std::snprintf(folder, sizeof folder, "%s", kSettings);
       }
       char path[kPathSize];
       if (appName != nullptr && appName[0] != '\0' && appName[0] != '/' &&
           appFolder(appName, path, sizeof path) && HDD_ChangeDir(path) == 1 && fileHere(fileName)) {
-        location = INILOCATION_AtAppDir;
+        location = kINIPlaceAppFolder;
         std::snprintf(folder, sizeof folder, "%s", path);
       }
     }
   }
 
   int result = 0;
-  if (location == INILOCATION_NotFound) {
+  if (location == kINIPlaceFailed) {
     char* text = allocText(kEmptyBufferSize);
     if (text != nullptr) {
       adoptText(text, kEmptyBufferSize);
-      result = INILOCATION_NewFile;
+      result = kINIPlaceNew;
     }
   } else if (folder[0] == '\0' || HDD_ChangeDir(folder) == 1) {
     if (TYPE_File* file = TAP_Hdd_Fopen(fileName)) {
@@ -263,20 +277,20 @@ int INIKeyExists(const char* key) {
 
 int INISaveFile(const char* fileName, int location, const char* appName) {
   if (INIBuffer == nullptr || fileName == nullptr || fileName[0] == '\0') return 0;
-  if (location < INILOCATION_NotFound || location > INILOCATION_AtProgramFiles) return 0;
-  if (location < INILOCATION_AtCurrentDir) location = INILOCATION_AtProgramFiles;
+  if (location < kINIPlaceFailed || location > kINIPlaceProgramFiles) return 0;
+  if (location < kINIPlaceCurrentDir) location = kINIPlaceProgramFiles;
   char appPath[kPathSize] = "";
-  if (location == INILOCATION_AtAppDir &&
+  if (location == kINIPlaceAppFolder &&
       (appName == nullptr || appName[0] == '\0' || appName[0] == '/' ||
        !appFolder(appName, appPath, sizeof appPath)))
     return 0;
 
   HDD_TAP_PushDir();
   bool entered = true;
-  if (location >= INILOCATION_AtAppDir) {
+  if (location >= kINIPlaceAppFolder) {
     entered = HDD_ChangeDir(kProgramFiles) == 1;
-    if (entered && location <= INILOCATION_AtSettingsDir) entered = enterCreating("Settings", kSettings);
-    if (entered && location == INILOCATION_AtAppDir) entered = enterCreating(appName, appPath);
+    if (entered && location <= kINIPlaceSettings) entered = enterCreating("Settings", kSettings);
+    if (entered && location == kINIPlaceAppFolder) entered = enterCreating(appName, appPath);
   }
   int result = 0;
   if (entered) {

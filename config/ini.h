@@ -11,13 +11,13 @@ constexpr int kINIMaxKeyLength = 78;
 constexpr int kINIMaxIntLength = 11;
 
 /// Where INIOpenFile found a file and where INISaveFile writes it.
-enum INILocation : int {
-  INILOCATION_NotFound = 0,      ///< open: failure; save: as AtProgramFiles
-  INILOCATION_NewFile = 1,       ///< open: not found, empty buffer; save: as AtProgramFiles
-  INILOCATION_AtCurrentDir = 2,  ///< the firmware's current directory
-  INILOCATION_AtAppDir = 3,      ///< "/ProgramFiles/Settings/" + appName
-  INILOCATION_AtSettingsDir = 4, ///< "/ProgramFiles/Settings"
-  INILOCATION_AtProgramFiles = 5 ///< "/ProgramFiles"
+enum INIPlace : int {
+  kINIPlaceFailed = 0,       ///< open: failure; save: as kINIPlaceProgramFiles
+  kINIPlaceNew = 1,          ///< open: not found, empty buffer; save: as kINIPlaceProgramFiles
+  kINIPlaceCurrentDir = 2,   ///< the firmware's current directory
+  kINIPlaceAppFolder = 3,    ///< "/ProgramFiles/Settings/" + appName
+  kINIPlaceSettings = 4,     ///< "/ProgramFiles/Settings"
+  kINIPlaceProgramFiles = 5  ///< "/ProgramFiles"
 };
 
 extern char* INIBuffer;         ///< the open file's text, NUL-terminated; null when closed
@@ -32,10 +32,14 @@ struct INIState {
 };
 
 /// Opens `fileName` from the current directory or the search folders (see
-/// INILocation; the most specific folder wins). 1: not found, an empty
+/// INIPlace; the most specific folder wins). 1: not found, an empty
 /// 512-byte text is open instead; 0: found but unreadable, or no memory (the
 /// engine is closed). The current directory is left as it was.
 int INIOpenFile(const char* fileName, const char* appName);
+
+// A key counts where it starts a line (after blanks), is followed by "=" and
+// matches without regard to case; the first such line wins. Its value runs to
+// the line end.
 
 /// The integer value of `key` clamped to min..max; `defaultValue` when the key
 /// is missing or its value is empty or not "-"? digits (first 11 characters).
@@ -55,7 +59,7 @@ int INISetInt(const char* key, int value);
 /// enough in one 1024-byte step).
 int INISetString(const char* key, const char* value);
 
-/// 1 when `key` is present and not commented out.
+/// 1 when `key` starts a line (so it is not commented out).
 int INIKeyExists(const char* key);
 
 /// Writes the open text to `fileName` at `location` (0 and 1 as 5), creating

@@ -6,7 +6,7 @@
 #include "core/cron.h"
 #include "core/logging.h"
 #include "support/dirstack.h"
-#include "support/files.h"
+#include "support/recfiles.h"
 
 // Start values; resetSettings() restores the same.
 int mValScan = 5, mValHouse = 3, mValLogging = 0, mValActivation = 0, mValIcons = 0, mValFont = 2;
@@ -82,7 +82,7 @@ void loadINISettings() {
 
   HDD_TAP_PushDir();
   HDD_ChangeDir(kSettingsFolder);
-  if (INIOpenFile(kSettingsFile, kAppName) >= INILOCATION_AtCurrentDir) {
+  if (INIOpenFile(kSettingsFile, kAppName) >= kINIPlaceCurrentDir) {
     LogWriteEntry(3, "Reading INI file.");
     for (const SettingKey& s : kSettingKeys)
       *s.value = INIGetInt(s.key, s.defaultValue, s.minValue, s.maxValue);
@@ -94,8 +94,8 @@ void loadINISettings() {
   calculateFreq();
 
   const char* extension = GetRecExtension();
-  gBlockFactor =
-      extension != nullptr && std::strcmp(extension, ".rec") == 0 ? kBlockFactorRec : kBlockFactorOther;
+  gBlockFactor = extension != nullptr && std::strcmp(extension, ".rec") == 0 ? kBlockFactorRec
+                                                                             : kBlockFactorOther;
   LogPrintf(3, "File size to block factor = %d.", gBlockFactor);
 }
 
@@ -106,7 +106,7 @@ void saveINISettings() {
   INIOpenFile(kSettingsFile, kAppName);  // an existing file keeps its other lines
   for (const SettingKey& s : kSettingKeys) INISetInt(s.key, *s.value);
   // The open left the current directory at the settings folder.
-  INISaveFile(kSettingsFile, INILOCATION_AtCurrentDir, kAppName);
+  INISaveFile(kSettingsFile, kINIPlaceCurrentDir, kAppName);
   INICloseFile();
   HDD_TAP_PopDir();
   LogWriteEntry(3, "Saved configuration to INI file.");

@@ -136,8 +136,10 @@ dword khEventHandler(dword keyEvent, dword param2) {
   const KeyLevel& level = keyTable.levels[keyTable.level];
   const KeyBindings current = level.key[number];
   const KeyBinding savedRelease = level.key[khIdxSaved].release;
+  // A key counts as bound by any of its three bindings, so that a key bound
+  // only for its release is saved on its press and found again on the release.
   if (savedRelease.handler == nullptr && current.held.handler == nullptr &&
-      current.press.handler == nullptr)
+      current.press.handler == nullptr && current.release.handler == nullptr)
     return keyEvent;
 
   dword result = keyEvent;

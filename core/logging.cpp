@@ -43,11 +43,35 @@ void makeStamp(int stampFormat, char* stamp, std::size_t size) {
   std::snprintf(stamp, size, text[0] != '\0' ? "%s " : "%s", text);
 }
 
+// Keeps the firmware's current directory across a logging call: on the
+// directory stack, or in a place of its own when the stack is full, so that
+// a line logged deep inside nested saves neither unbalances the stack nor
+// leaves the caller in the log folder.
+struct SavedDir {
+  int pushed;
+  char spare[kDirEntrySize];
+};
+
+void saveDir(SavedDir* saved) {
+  saved->pushed = HDD_TAP_PushDir();
+  saved->spare[0] = '\0';
+  if (!saved->pushed) HDD_TAP_GetCurrentDir(saved->spare);
+}
+
+void restoreDir(const SavedDir* saved) {
+  if (saved->pushed) {
+    HDD_TAP_PopDir();
+  } else {
+    HDD_ChangeDir(saved->spare);
+  }
+}
+
 }  // namespace
 
 void LogWriteEntry(int level, const char* text) {
   if (mValLogging < level) return;
-  HDD_TAP_PushDir();
+  SavedDir saved;
+  saveDir(&saved);
   if (!logFolderMade) {
     logFolderMade = true;
     HDD_ChangeDir("/ProgramFiles/Settings/Evlogue");
@@ -55,7 +79,7 @@ void LogWriteEntry(int level, const char* text) {
   }
   HDD_ChangeDir("/ProgramFiles/Settings/Evlogue/Logs");
   LogEntry("Evlogue.log", "Evlogue", 1, 5, text);
-  HDD_TAP_PopDir();
+  restoreDir(&saved);
 }
 
 void LogPrintf(int level, const char* format, ...) {
@@ -116,7 +140,8 @@ void LogEntryQZLibPrintf(int toConsole, const char* format, ...) {
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
 
-  HDD_TAP_PushDir();
+  SavedDir saved;
+  saveDir(&saved);
   if (!HDD_ChangeDir("/ProgramFiles/Settings")) {
     HDD_ChangeDir("/ProgramFiles");
     if (!TAP_Hdd_Exist("Settings")) TAP_Hdd_Create("Settings", ATTR_FOLDER_CREATE);
@@ -141,7 +166,7 @@ void LogEntryQZLibPrintf(int toConsole, const char* format, ...) {
     std::snprintf(line, sizeof line, "%s QZLIB - %s\n", stamp, message);
     PrintNet(line);
   }
-  HDD_TAP_PopDir();
+  restoreDir(&saved);
 }
 
 int PrintNet(const char* text) {

@@ -56,6 +56,7 @@ extern "C" int TAP_Main(void) {
     logFirmwareDatMissing();
     return 0;
   }
+  loadINISettings();
   calculateFreq();
   khInitialise();
   return 1;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fuzz/fuzz_support.h"
 #include "platform/tap_api.h"
 #include "platform/tap_types.h"
 #include "support/charset.h"
@@ -65,6 +66,9 @@ void convertWithTable(const char* source, std::size_t outSize, byte table) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
+  fuzzReceiver();
+  // Dropped characters are logged; the log starts afresh so that it stays small.
+  fuzzPutFile("/mnt/hd/ProgramFiles/Settings/QZLib.log", "");
   // The first two bytes choose the output size (so that cuts are met) and the
   // flags and limits of the other calls.
   const std::size_t outSize = 1 + data[0];
@@ -72,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t sourceSize;
   char* source = textOf(data + 2, size - 2, &sourceSize);
 
-  for (int table = 0; table <= 17; ++table) convertWithTable(source, outSize, static_cast<byte>(table));
+  for (int table = 0; table <= 17; ++table)
+    convertWithTable(source, outSize, static_cast<byte>(table));
   convertWithTable(source, outSize, 0xFF);
 
   // In place, in a buffer that holds the text and `outSize` bytes more.

@@ -6,6 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "capture/epg_info.h"
+#include "config/ini.h"
+#include "config/language_strings.h"
 #include "config/settings.h"
 #include "core/cron.h"
 #include "core/firmware_dat.h"
@@ -20,6 +23,8 @@
 #include "sim/setup.h"
 #include "support/charset.h"
 #include "support/dirstack.h"
+#include "support/dst.h"
+#include "support/recfiles.h"
 
 void fuzzReceiver() {
   static bool prepared = false;
@@ -40,8 +45,13 @@ void fuzzReceiver() {
   resetLogging();
   resetFirmwareDat();
   resetUTFToppy();
+  resetRecFiles();
+  resetLanguageStrings();
   resetCron();
   resetKeyHandler();
+  resetINI();
+  resetDST();
+  resetEPGInfo();
 }
 
 void fuzzPutFile(const std::string& receiverPath, const std::string& content) {

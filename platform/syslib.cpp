@@ -10,7 +10,42 @@
 
 namespace {
 
-void fillStat(const struct stat& s, EvlStat* st) {
+#if defined(__mips__) && defined(__GLIBC__)
+// The receiver's C library has no exported stat64, lstat64 or fstat64 (they
+// became functions of their own only in version 2.33); its headers turned those
+// calls into the __xstat64 family, which every version since 2.2 exports and
+// which fills the same struct stat64. Calling the family directly keeps the
+// plug-in loadable there.
+extern "C" {
+int __xstat64(int version, const char* path, struct stat64* buf);
+int __lxstat64(int version, const char* path, struct stat64* buf);
+int __fxstat64(int version, int fd, struct stat64* buf);
+}
+using StatBuf = struct stat64;
+constexpr int kStatVersion = 3;  // the layout version the headers passed on MIPS
+int statPath(const char* path, StatBuf* s) {
+  return __xstat64(kStatVersion, path, s);
+}
+int lstatPath(const char* path, StatBuf* s) {
+  return __lxstat64(kStatVersion, path, s);
+}
+int statFd(int fd, StatBuf* s) {
+  return __fxstat64(kStatVersion, fd, s);
+}
+#else
+using StatBuf = struct stat;
+int statPath(const char* path, StatBuf* s) {
+  return ::stat(path, s);
+}
+int lstatPath(const char* path, StatBuf* s) {
+  return ::lstat(path, s);
+}
+int statFd(int fd, StatBuf* s) {
+  return ::fstat(fd, s);
+}
+#endif
+
+void fillStat(const StatBuf& s, EvlStat* st) {
   st->inode = s.st_ino;
   st->size = s.st_size;
   st->mode = s.st_mode;
@@ -34,20 +69,20 @@ int libcClose(int fd) {
   return ::close(fd);
 }
 int libcStat(const char* path, EvlStat* st) {
-  struct stat s {};
-  if (::stat(path, &s) != 0) return -1;
+  StatBuf s{};
+  if (statPath(path, &s) != 0) return -1;
   fillStat(s, st);
   return 0;
 }
 int libcLstat(const char* path, EvlStat* st) {
-  struct stat s {};
-  if (::lstat(path, &s) != 0) return -1;
+  StatBuf s{};
+  if (lstatPath(path, &s) != 0) return -1;
   fillStat(s, st);
   return 0;
 }
 int libcFstat(int fd, EvlStat* st) {
-  struct stat s {};
-  if (::fstat(fd, &s) != 0) return -1;
+  StatBuf s{};
+  if (statFd(fd, &s) != 0) return -1;
   fillStat(s, st);
   return 0;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the host build, the sanitizer build,
-# formatting, and short fuzz runs.
+# formatting, the receiver build under emulation, and short fuzz runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -18,6 +18,9 @@ ctest --preset asan -j"$jobs"
 
 echo "== formatting"
 scripts/check-format.sh
+
+echo "== receiver build (MIPS) under emulation"
+scripts/test-mips.sh
 
 echo "== fuzz targets (short runs)"
 cmake --preset fuzz >/dev/null

@@ -30,7 +30,9 @@ void arenaInit(std::size_t size) {
   if (base != nullptr) return;
   void* p =
       mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_32BIT, -1, 0);
-  if (p == MAP_FAILED || reinterpret_cast<std::uintptr_t>(p) + size > (std::uint64_t{1} << 32)) {
+  // Summed in 64 bits: on a 32-bit target the end of the mapping may be 4 GiB exactly.
+  if (p == MAP_FAILED ||
+      std::uint64_t{reinterpret_cast<std::uintptr_t>(p)} + size > (std::uint64_t{1} << 32)) {
     std::fprintf(stderr, "evlogue-sim: cannot map the firmware arena below 4 GiB\n");
     std::abort();
   }

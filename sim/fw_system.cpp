@@ -1,5 +1,5 @@
 // TAP_* services for time, memory, system state and events, and the parts of
-// recording, playback and channels that an idle receiver answers.
+// playback that an idle receiver answers (channels are in channels.cpp).
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -26,9 +26,8 @@ extern "C" {
 
 // The info-box timer the firmware keeps: below 255 while its info box shows.
 byte _iboxTimerId = 255;
-// Word pointers to the flash tables (0: none yet).
-dword _satInfo = 0;
-dword _timeInfo = 0;
+// The flash satellite table is in channels.cpp, the flash time settings in
+// flash_time.cpp.
 
 int TAP_GetTime(word* mjd, byte* hour, byte* min, byte* sec) {
   const std::int64_t now = localSecondsNow();
@@ -152,12 +151,8 @@ void TAP_Put16bit(void* p, word w) {
   b[1] = static_cast<byte>(w);
 }
 
-// An idle receiver: no recorder slot records, nothing is played, no channels yet.
-int TAP_Hdd_GetRecInfo(byte slot, TYPE_RecInfo* info) {
-  if (info == nullptr || slot >= receiver().settings.recSlots) return 0;
-  std::memset(info, 0, sizeof *info);
-  return 1;
-}
+// An idle receiver: nothing is played (the recorders and TAP_Hdd_GetRecInfo
+// are in recorder.cpp).
 int TAP_Hdd_GetPlayInfo(TYPE_PlayInfo* info) {
   if (info == nullptr) return 0;
   std::memset(info, 0, sizeof *info);
@@ -167,19 +162,6 @@ int TAP_Hdd_PlayTs(const char*) {
   return 1;
 }
 int TAP_Hdd_ChangePlaybackPos(dword) {
-  return 0;
-}
-int TAP_Channel_GetInfo(int, int, TYPE_TapChInfo*) {
-  return 0;
-}
-int TAP_Channel_GetTotalNum(int* nTvSvc, int* nRadioSvc) {
-  if (nTvSvc != nullptr) *nTvSvc = 0;
-  if (nRadioSvc != nullptr) *nRadioSvc = 0;
-  return 1;
-}
-int TAP_Channel_GetCurrent(int* svcType, int* svcNum) {
-  if (svcType != nullptr) *svcType = 0;
-  if (svcNum != nullptr) *svcNum = 0;
   return 0;
 }
 

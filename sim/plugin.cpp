@@ -7,6 +7,7 @@
 #include "sim/elf_sections.h"
 #include "sim/fw_files.h"
 #include "sim/receiver.h"
+#include "sim/recorder.h"
 #include "sim/tap_table.h"
 
 namespace sim {
@@ -86,6 +87,7 @@ bool startPlugin() {
 }
 
 dword deliverEvent(dword event, dword param1, dword param2) {
+  recorderCatchUp();  // the recorders have kept recording up to this tick
   Receiver& r = receiver();
   if (!r.resident || r.exited || r.eventHandler == nullptr) return param1;
   _curTapTask = kEvlogueSlot;

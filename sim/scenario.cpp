@@ -10,6 +10,7 @@
 
 #include "platform/tap_api.h"
 #include "sim/disk.h"
+#include "sim/flash_time.h"
 #include "sim/keynames.h"
 #include "sim/plugin.h"
 #include "sim/receiver.h"
@@ -70,6 +71,22 @@ bool splitWords(const std::string& line, std::vector<std::string>* words, std::s
   return true;
 }
 
+struct RegisteredStep {
+  bool needsPlugin;
+  StepHandler handler;
+};
+
+std::map<std::string, RegisteredStep>& registeredSteps() {
+  static std::map<std::string, RegisteredStep> steps;
+  return steps;
+}
+
+}  // namespace
+
+bool registerScenarioStep(const char* verb, bool needsPlugin, StepHandler handler) {
+  return registeredSteps().emplace(verb, RegisteredStep{needsPlugin, handler}).second;
+}
+
 bool parseNumber(const std::string& text, long long* value) {
   if (text.empty()) return false;
   char* end = nullptr;
@@ -77,7 +94,6 @@ bool parseNumber(const std::string& text, long long* value) {
   return end != nullptr && *end == '\0';
 }
 
-// "90s", "5m", "2h", "150t" (ticks), "1d".
 bool parseDuration(const std::string& text, long long* ticks) {
   long long n = 0;
   if (text.size() < 2 || !parseNumber(text.substr(0, text.size() - 1), &n) || n < 0) return false;
@@ -90,6 +106,8 @@ bool parseDuration(const std::string& text, long long* ticks) {
     default: return false;
   }
 }
+
+namespace {
 
 class Runner {
  public:
@@ -211,7 +229,7 @@ class Runner {
 ScenarioResult Runner::setStep(const std::vector<std::string>& w) {
   if (w.size() < 3) return invalid("'set' needs a name and a value");
   if (started_ && w[1] != "state" && w[1] != "infobox" && w[1] != "idle-interval" &&
-      w[1] != "osd-language")
+      w[1] != "osd-language" && w[1] != "utc-offset" && w[1] != "dst-mode")
     return invalid("'set " + w[1] + "' must come before the plug-in starts");
   ReceiverSettings& s = receiver().settings;
   const std::string& v = w[2];
@@ -252,11 +270,16 @@ ScenarioResult Runner::setStep(const std::vector<std::string>& w) {
          [](long long x) { receiver().settings.idleInterval = static_cast<int>(x); }},
         {"osd-language",
          [](long long x) { receiver().settings.osdLanguage = static_cast<int>(x); }},
+        {"utc-offset", [](long long x) { setFlashUtcOffset(static_cast<int>(x)); }},
+        {"dst-mode", [](long long x) { setFlashDstMode(static_cast<int>(x)); }},
     };
     auto it = numbers.find(w[1]);
     if (it == numbers.end()) return invalid("unknown setting '" + w[1] + "'");
     if (!numeric) return invalid("'" + v + "' is not a number");
     if (w[1] == "idle-interval" && n <= 0) return invalid("idle-interval must be positive");
+    if (w[1] == "utc-offset" && (n <= -1440 || n >= 1440))
+      return invalid("utc-offset is minutes within a day");
+    if (w[1] == "dst-mode" && (n < 0 || n > 3)) return invalid("dst-mode is 0 to 3");
     it->second(n);
   }
   note("set " + w[1] + " " + v);
@@ -386,6 +409,19 @@ ScenarioResult Runner::step(const std::vector<std::string>& w) {
     return kScenarioPassed;
   }
   if (verb == "expect") return expectStep(w);
+
+  auto registered = registeredSteps().find(verb);
+  if (registered != registeredSteps().end()) {
+    std::string error;
+    if (registered->second.needsPlugin && !ensureStarted(&error)) {
+      err_ << "evlogue-sim: " << error << "\n";
+      return kScenarioInvalid;
+    }
+    StepContext context{w, [this](const std::string& m) { return invalid(m); },
+                        [this](const std::string& m) { return failed(m); },
+                        [this](const std::string& m) { note(m); }};
+    return registered->second.handler(context);
+  }
 
   // Every step below talks to the plug-in.
   std::string error;

@@ -1,8 +1,10 @@
 // Scenarios: readable step lines that drive the simulated receiver.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -18,6 +20,26 @@ enum ScenarioResult { kScenarioPassed = 0, kScenarioFailed = 1, kScenarioInvalid
 /// written to `err` as "file:line: message"; progress goes to the run's log.
 ScenarioResult runScenario(const std::string& text, const std::string& fileName,
                            const ScenarioOptions& options, std::ostream& err);
+
+/// What a step handler of another simulator part gets: the step's words and
+/// the runner's ways to answer.
+struct StepContext {
+  const std::vector<std::string>& words;
+  std::function<ScenarioResult(const std::string&)> invalid;  ///< a malformed line (status 2)
+  std::function<ScenarioResult(const std::string&)> failed;   ///< a failed expectation (status 1)
+  std::function<void(const std::string&)> note;               ///< a line in sim.log
+};
+using StepHandler = ScenarioResult (*)(StepContext& context);
+
+/// Registers a step verb ("channel", "epg", ...) handled elsewhere in the
+/// simulator; with `needsPlugin` the plug-in is loaded and started first.
+/// Call it from a static initialiser of the module that owns the step.
+bool registerScenarioStep(const char* verb, bool needsPlugin, StepHandler handler);
+
+/// Parses a number in C notation (decimal, 0x hex); false when it is not one.
+bool parseNumber(const std::string& text, long long* value);
+/// Parses "150t", "90s", "5m", "2h" or "1d" into ticks.
+bool parseDuration(const std::string& text, long long* ticks);
 
 /// The built-in default scenario.
 extern const char* const kDefaultScenario;

@@ -3,9 +3,14 @@
 #include <filesystem>
 
 #include "sim/arena.h"
+#include "sim/channels.h"
 #include "sim/disk.h"
+#include "sim/epg.h"
+#include "sim/flash_time.h"
 #include "sim/fw_files.h"
 #include "sim/receiver.h"
+#include "sim/recorder.h"
+#include "sim/recorder_slots.h"
 #include "sim/screen.h"
 #include "sim/tap_table.h"
 
@@ -40,9 +45,14 @@ bool prepareReceiver(const std::string& outDir, std::string* error) {
   r.consolePath = r.outDir + "/console.txt";
   arenaInit();
   arenaReset();
+  flashTimeReset();
+  channelsReset();
+  epgReset();
   resetInodes();
   screenReset();
   tapTableReset();
+  recorderSlotsReset();
+  recorderReset();
   // The disk's folders get their inode numbers in a fixed order.
   for (const char* dir : {"", "/DataFiles", "/ProgramFiles", "/ProgramFiles/Settings",
                           "/ProgramFiles/Settings/Evlogue"})
@@ -67,6 +77,7 @@ std::string firmwareDatImage() {
 }
 
 void writeFirmwareDat() {
+  buildFlashSatTable();  // the flash satellite table follows the receiver family
   const FirmwareDatKind kind = receiver().settings.firmwareDat;
   if (kind == FirmwareDatKind::Missing) return;
   std::string image = firmwareDatImage();

@@ -11,7 +11,8 @@ namespace sim {
 bool prepareReceiver(const std::string& outDir, std::string* error);
 
 /// Writes "/ProgramFiles/Settings/FirmwareTMS.dat" as the settings ask
-/// (valid, invalid, or not at all).
+/// (valid, invalid, or not at all), and lays out the flash satellite table
+/// for the receiver family they give.
 void writeFirmwareDat();
 
 /// The bytes of a firmware description file with one record for the simulated model.

@@ -33,18 +33,17 @@ Selector readSelector(const byte* t, byte defaultTable) {
       // is 0, and as part of the text otherwise.
       if (t[2] == 0) return {2, fallback};
       return {3, normalisedTable(t[2])};
-    case 0x15:
-      return {1, kCharTableUTF8};
-    case 0x1F:
-      return {t[1] != 0 ? 2u : 1u, fallback};
-    default:
-      return {1, fallback};
+    case 0x15: return {1, kCharTableUTF8};
+    case 0x1F: return {t[1] != 0 ? 2u : 1u, fallback};
+    default: return {1, fallback};
   }
 }
 
-const byte* bytes(const char* text) { return reinterpret_cast<const byte*>(text); }
+const byte* bytes(const char* text) {
+  return reinterpret_cast<const byte*>(text);
+}
 
-// Whether isUTFToppy has been answered (-1: not yet).
+// isUTFToppy's kept answer (-1: not asked yet).
 int gUTFToppyAnswer = -1;
 
 }  // namespace
@@ -108,7 +107,7 @@ int StrToUTF8(const char* source, char* target, std::size_t targetSize, byte def
       const byte letter = static_cast<byte>(s[1]);
       codePoint = ISO6937Combine(c, letter);
       if (codePoint == 0) {
-        LogEntryQZLibPrintf(1, "StrToUTF8: ISO6937 diacritical char %2.2x %2.2x has been ignored",
+        LogEntryQZLibPrintf(0, "StrToUTF8: ISO6937 diacritical char %2.2x %2.2x has been ignored",
                             c, letter);
       }
       if (letter != 0) consumed = 2;  // an accent at the very end takes only itself
@@ -177,4 +176,6 @@ int isUTFToppy() {
   return gUTFToppyAnswer;
 }
 
-void resetUTFToppy() { gUTFToppyAnswer = -1; }
+void resetUTFToppy() {
+  gUTFToppyAnswer = -1;
+}

@@ -63,8 +63,8 @@ void GetStringEncoding(const char* text, bool* hasSingleHighBytes, bool* hasUTF8
 
 /// Converts the DVB text `source` into UTF-8 in `target` (`targetSize` bytes,
 /// no overlap); the selector and any control bytes right after it are not
-/// copied. A table position that is undefined drops its byte. Returns 1 when a character came from a table or an ISO 6937
-/// accent pair, else 0 (also for null arguments and for a UTF-8 text).
+/// copied. A table position that is undefined drops its byte. Returns 1 when a character came from
+/// a table or an ISO 6937 accent pair, else 0 (also for null arguments and for a UTF-8 text).
 int StrToUTF8(const char* source, char* target, std::size_t targetSize, byte defaultTable);
 /// StrToUTF8 in place; `bufferSize` is the size of the caller's buffer that
 /// holds `text`, the result is cut to it. Uses a temporary from TAP_MemAlloc,
@@ -104,8 +104,9 @@ char* strncpyUC(char* target, std::size_t targetSize, const char* source, std::s
 void LowerCase(char* text);
 /// Flags of isLegalChar, combined with |.
 enum LegalCharFlags : int {
-  kLegalNoControl = 1,      ///< controls are illegal (LF and 0x80, 0x8A, 0x91, 0x92 kept)
-  kLegalNoLineFeed = 2,     ///< LF and 0x8A are illegal
+  kLegalNoControl = 1,      ///< C0 and C1 controls are illegal, except LF and the
+                            ///< single bytes 0x80, 0x8A, 0x91, 0x92
+  kLegalNoLineFeed = 2,     ///< LF and 0x8A (single byte or UTF-8) are illegal
   kLegalNoPathChars = 4,    ///< " * / : < > ? \ | are illegal
   kLegalPrintableASCII = 8  ///< only 0x20-0x7E is legal
 };

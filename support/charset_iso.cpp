@@ -25,7 +25,7 @@ void decodeToLatin1(const char* s, char* target, std::size_t targetSize) {
     const dword codePoint = UTF8ToUTF32(s, &length);
     s += length;
     if (codePoint > 0xFF) {
-      LogEntryQZLibPrintf(1, "StrToISO: character 0x%4.4x ignored", codePoint);
+      LogEntryQZLibPrintf(0, "StrToISO: character 0x%4.4x ignored", codePoint);
       continue;
     }
     if (out + 1 >= targetSize) break;

@@ -287,11 +287,11 @@ const std::array<AccentPair, 53> ISO6937AccentPairs = {{
     {0xCB, 'C', 0x00C7}, {0xCB, 'c', 0x00E7},
 }};
 
-const std::array<byte, 29> AnsiUpper = {
+constexpr std::array<byte, 29> AnsiUpper = {
     0xC0, 0xC1, 0xC2, 0xC3, 0xC4, 0xC5, 0xC6, 0xC7, 0xC8, 0xC9, 0xCA, 0xCB, 0xCC, 0xCD, 0xCE,
     0xCF, 0xD0, 0xD1, 0xD2, 0xD3, 0xD4, 0xD5, 0xD6, /* 0xD7 */ 0xD8, 0xD9, 0xDA, 0xDB, 0xDC, 0xDD,
 };
-const std::array<byte, 29> AnsiLower = {
+constexpr std::array<byte, 29> AnsiLower = {
     0xE0, 0xE1, 0xE2, 0xE3, 0xE4, 0xE5, 0xE6, 0xE7, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xED, 0xEE,
     0xEF, 0xF0, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, /* 0xF7 */ 0xF8, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD,
 };
@@ -309,19 +309,24 @@ constexpr std::array<UTF8Pair, 30> utf8Letters(const std::array<byte, 29>& lette
   return out;
 }
 
+// The ISO 8859 parts by number; 0 and 12 are not parts.
+// clang-format off
+constexpr const CharTable* kParts[17] = {
+    nullptr,             &UTFLookupISO8859_1,  &UTFLookupISO8859_2,  &UTFLookupISO8859_3,
+    &UTFLookupISO8859_4, &UTFLookupISO8859_5,  &UTFLookupISO8859_6,  &UTFLookupISO8859_7,
+    &UTFLookupISO8859_8, &UTFLookupISO8859_9,  &UTFLookupISO8859_10, &UTFLookupISO8859_11,
+    nullptr,             &UTFLookupISO8859_13, &UTFLookupISO8859_14, &UTFLookupISO8859_15,
+    &UTFLookupISO8859_16,
+};
+// clang-format on
+
 }  // namespace
 
-const std::array<UTF8Pair, 30> UTF8Upper = utf8Letters(AnsiUpper, 0xDE);
-const std::array<UTF8Pair, 30> UTF8Lower = utf8Letters(AnsiLower, 0xFE);
+// Built while compiling, so that nothing depends on start-up code.
+constinit const std::array<UTF8Pair, 30> UTF8Upper = utf8Letters(AnsiUpper, 0xDE);
+constinit const std::array<UTF8Pair, 30> UTF8Lower = utf8Letters(AnsiLower, 0xFE);
 
 const CharTable& UTFLookupTable(int tableNumber) {
-  static constexpr const CharTable* kParts[17] = {
-      nullptr,              &UTFLookupISO8859_1,  &UTFLookupISO8859_2,  &UTFLookupISO8859_3,
-      &UTFLookupISO8859_4,  &UTFLookupISO8859_5,  &UTFLookupISO8859_6,  &UTFLookupISO8859_7,
-      &UTFLookupISO8859_8,  &UTFLookupISO8859_9,  &UTFLookupISO8859_10, &UTFLookupISO8859_11,
-      nullptr,              &UTFLookupISO8859_13, &UTFLookupISO8859_14, &UTFLookupISO8859_15,
-      &UTFLookupISO8859_16,
-  };
   if (tableNumber < 0 || tableNumber > 16 || kParts[tableNumber] == nullptr) {
     return UTFLookupISO6937;
   }

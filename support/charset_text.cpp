@@ -10,8 +10,6 @@ namespace {
 constexpr std::size_t kValidFileNameMax = 126;
 char gValidFileName[512];
 
-const byte* bytes(const char* text) { return reinterpret_cast<const byte*>(text); }
-
 byte lowerByte(byte c) {
   if (c >= 'A' && c <= 'Z') return static_cast<byte>(c + ('a' - 'A'));
   for (std::size_t i = 0; i < AnsiUpper.size(); ++i) {
@@ -31,7 +29,7 @@ const UTF8Pair* lowerPair(const byte* s) {
 // The lower-cased bytes of the character at `s`, packed into one value (the
 // lengths keep the values of different lengths apart); `*length` = its bytes.
 dword foldedKey(const char* s, int* length) {
-  const byte* b = bytes(s);
+  const byte* b = reinterpret_cast<const byte*>(s);
   isUTF8Char(s, length);
   if (*length == 1) return lowerByte(b[0]);
   if (*length == 2) {

@@ -7,7 +7,9 @@ namespace {
 
 constexpr dword kReplacement = 0xFFFD;
 
-bool isContinuation(byte b) { return (b & 0xC0) == 0x80; }
+bool isContinuation(byte b) {
+  return (b & 0xC0) == 0x80;
+}
 
 }  // namespace
 

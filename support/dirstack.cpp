@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int kDepth = 16;
-constexpr int kEntrySize = 200;
 
 // The plug-in table: 16 slots of 44 bytes; the eleventh word of a slot is the
 // plug-in's current-directory object, whose second word points to a directory
@@ -25,7 +24,7 @@ constexpr int kDirTextOffset = 7;
 // Code page assumed for folder names that carry no character-table selector.
 constexpr byte kFileNameCodePage = 9;
 
-char dirStack[kDepth][kEntrySize];
+char dirStack[kDepth][kDirEntrySize];
 int dirStackDepth = -1;
 
 int ReturnTypeToBeChecked = 1;
@@ -45,7 +44,7 @@ int HDD_TAP_GetCurrentDir(char* destination) {
   if (dirObject == 0) return 0;
   const dword record = wordToPtr<const dword>(dirObject)[kDirRecordWord];
   if (record == 0) return 0;
-  std::snprintf(destination, kEntrySize, "%s", wordToPtr<const char>(record) + kDirTextOffset);
+  std::snprintf(destination, kDirEntrySize, "%s", wordToPtr<const char>(record) + kDirTextOffset);
   return 0;
 }
 
@@ -61,8 +60,12 @@ int HDD_TAP_PushDir() {
 
 int HDD_TAP_PopDir() {
   if (dirStackDepth < 0) return 0;
+  // Copied out first: the change may push onto the slot it frees (the first
+  // change of a run saves the directory while it learns the success value).
+  char dir[kDirEntrySize];
+  std::memcpy(dir, dirStack[dirStackDepth], sizeof dir);
   dirStackDepth--;
-  return HDD_ChangeDir(dirStack[dirStackDepth + 1]);
+  return HDD_ChangeDir(dir);
 }
 
 int HDD_ChangeDir(const char* directory) {

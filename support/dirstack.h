@@ -3,9 +3,12 @@
 // value.
 #pragma once
 
+/// Size of a saved directory (and the least size HDD_TAP_GetCurrentDir needs).
+constexpr int kDirEntrySize = 200;
+
 /// Copies the running plug-in's current firmware directory into `destination`
-/// (at least 200 bytes). 0 also when nothing could be copied; -3 (and an empty
-/// text) when the plug-in table is not available.
+/// (kDirEntrySize bytes; a longer directory is cut). 0 also when nothing could
+/// be copied; -3 (and an empty text) when the plug-in table is not available.
 int HDD_TAP_GetCurrentDir(char* destination);
 
 /// Saves the current directory; 0 when 16 are saved already or it cannot be read.

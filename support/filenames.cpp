@@ -41,31 +41,36 @@ bool dropSuffix(char* text, const char* suffix) {
 }
 
 // directory + base + ("-" index) + extension + companion + (".del") into
-// `out` (kPathSize). The base is cut, at a whole character, so that the rest
-// always fits; false when even the rest does not fit.
-bool buildName(char* out, const NameParts& parts, int index, const char* companion) {
+// `out` (kPathSize). With `cutBase` the base is cut, at a whole character, so
+// that the rest always fits; false when even the rest does not fit, or,
+// without `cutBase`, when the whole name does not.
+bool buildName(char* out, const NameParts& parts, int index, const char* companion, bool cutBase) {
   char tail[kPathSize];
-  const int tailLength =
-      index != 0 ? std::snprintf(tail, sizeof tail, "-%d%s%s%s", index, parts.extension, companion,
-                                 parts.isDeleted ? ".del" : "")
-                 : std::snprintf(tail, sizeof tail, "%s%s%s", parts.extension, companion,
-                                 parts.isDeleted ? ".del" : "");
+  const int tailLength = index != 0
+                             ? std::snprintf(tail, sizeof tail, "-%d%s%s%s", index, parts.extension,
+                                             companion, parts.isDeleted ? ".del" : "")
+                             : std::snprintf(tail, sizeof tail, "%s%s%s", parts.extension,
+                                             companion, parts.isDeleted ? ".del" : "");
   const std::size_t directoryLength = std::strlen(parts.directory);
   if (tailLength < 0 || directoryLength + static_cast<std::size_t>(tailLength) >= kPathSize)
     return false;
   std::memcpy(out, parts.directory, directoryLength);
   const std::size_t room = kPathSize - directoryLength - static_cast<std::size_t>(tailLength);
+  if (!cutBase && std::strlen(parts.base) >= room) return false;
   const std::size_t baseLength = CopyWholeChars(out + directoryLength, room, parts.base, SIZE_MAX);
   std::memcpy(out + directoryLength + baseLength, tail, static_cast<std::size_t>(tailLength) + 1);
   return true;
 }
 
-// Renames `from` to `to` (both Linux paths); a missing companion is no failure.
+// Renames the companions of recording `from` to those of `to` (both Linux
+// paths); a missing companion is no failure. A companion name that does not
+// fit whole is left alone: a cut name could be another recording's.
 void renameCompanions(const NameParts& from, const NameParts& to) {
-  for (const char* companion : {".inf", ".nav"}) {
+  static constexpr const char* kCompanions[] = {".inf", ".nav"};
+  for (const char* companion : kCompanions) {
     char oldName[kPathSize], newName[kPathSize];
-    if (buildName(oldName, from, from.index, companion) &&
-        buildName(newName, to, to.index, companion))
+    if (buildName(oldName, from, from.index, companion, false) &&
+        buildName(newName, to, to.index, companion, false))
       sys().rename(oldName, newName);
   }
 }
@@ -82,8 +87,10 @@ void SeparateFileNameComponents(const char* name, char* directory, char* base, c
   std::snprintf(base, kPathSize, "%s", file);
 
   if (isDeleted != nullptr) *isDeleted = dropSuffix(base, ".del") ? 1 : 0;
-  if (StringEndsWith(base, ".rec.inf") || StringEndsWith(base, ".mpg.inf")) dropSuffix(base, ".inf");
-  if (StringEndsWith(base, ".rec.nav") || StringEndsWith(base, ".mpg.nav")) dropSuffix(base, ".nav");
+  if (StringEndsWith(base, ".rec.inf") || StringEndsWith(base, ".mpg.inf"))
+    dropSuffix(base, ".inf");
+  if (StringEndsWith(base, ".rec.nav") || StringEndsWith(base, ".mpg.nav"))
+    dropSuffix(base, ".nav");
   if (isRec != nullptr) *isRec = HDD_isRecFileName(base);
 
   char* dot = std::strrchr(base, '.');
@@ -92,7 +99,8 @@ void SeparateFileNameComponents(const char* name, char* directory, char* base, c
 
   int found = 0;
   const std::size_t length = std::strlen(base);
-  if (length >= 3 && base[length - 2] == '-' && base[length - 1] >= '1' && base[length - 1] <= '9') {
+  if (length >= 3 && base[length - 2] == '-' && base[length - 1] >= '1' &&
+      base[length - 1] <= '9') {
     found = base[length - 1] - '0';
     base[length - 2] = '\0';
   }
@@ -104,10 +112,10 @@ int MakeUniqueFileName(char* path) {
   NameParts parts;
   split(path, &parts);
   char candidate[kPathSize];
-  if (!buildName(candidate, parts, 0, "")) return 0;
+  if (!buildName(candidate, parts, 0, "", true)) return 0;
   int index = parts.index != 0 ? parts.index : 2;
   for (int tries = 0; HDD_Exist(candidate); tries++, index++) {
-    if (tries == kMaxUniqueTries || !buildName(candidate, parts, index, "")) return 0;
+    if (tries == kMaxUniqueTries || !buildName(candidate, parts, index, "", true)) return 0;
   }
   std::memcpy(path, candidate, std::strlen(candidate) + 1);
   return 1;
@@ -141,7 +149,8 @@ int FixInvalidFileName(char* path) {
   if (!HDD_Exist(path) || HDD_isFileInUse(path) != 0) return 0;
 
   const char* slash = std::strrchr(path, '/');
-  const std::size_t directoryLength = slash != nullptr ? static_cast<std::size_t>(slash - path + 1) : 0;
+  const std::size_t directoryLength =
+      slash != nullptr ? static_cast<std::size_t>(slash - path + 1) : 0;
   // Zero-filled, so that a name that begins with a three-byte selector is
   // readable to its end.
   char name[kPathSize] = {};

@@ -1,11 +1,14 @@
 // What the disk knows about a file: existence, size and inode, and the path
 // behind a firmware file handle. Paths may be given in any of the five forms
-// of support/paths.h.
+// of support/paths.h. Including this header gives the whole file toolkit:
+// recordings and recorder slots (recfiles.h) and file names (filenames.h).
 #pragma once
 
 #include <cstdint>
 
 #include "platform/tap_records.h"
+#include "support/filenames.h"
+#include "support/recfiles.h"
 
 /// 1 and the inode and size of `path` (each out may be null) when lstat
 /// succeeds; 0 for an empty or unconvertible path or a missing file.

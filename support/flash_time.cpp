@@ -14,7 +14,7 @@ constexpr dword kCable = 7;
 
 }  // namespace
 
-void FlashTimeDecode(const FlashTimeRecord& record, tFlashTimeInfo* time) {
+void FlashTimeDecode(const FlashTimeRecord& record, FlashTimeInfo* time) {
   time->utcOffset = static_cast<sword>(record.utcOffset);
   time->word2 = record.word2;
   time->bits0to2 = record.bits & 0x07;
@@ -26,7 +26,7 @@ void FlashTimeDecode(const FlashTimeRecord& record, tFlashTimeInfo* time) {
   time->moreSettings = record.dstWord >> 2;
 }
 
-int FlashTimeGetInfo(tFlashTimeInfo* time) {
+int FlashTimeGetInfo(FlashTimeInfo* time) {
   if (time == nullptr) return 0;
   const dword family = GetSystemType();
   if (family != kSatellite && family != kTerrestrial && family != kCable) return 0;

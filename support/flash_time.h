@@ -24,32 +24,32 @@ static_assert(offsetof(FlashTimeRecord, dstWord) == 6);
 constexpr dword kFlashDstOn = 3;
 
 /// The decoded settings, every field widened to 32 bits.
-struct tFlashTimeInfo {
-  sdword utcOffset;     ///< minutes from UTC (negative west of Greenwich)
-  dword word2;          ///< the record's second word
-  dword bits0to2;       ///< bits 0-2 of the bit-field byte
-  dword bits3to5;       ///< bits 3-5
-  dword bit6;           ///< bit 6
-  dword bit7;           ///< bit 7
-  dword byte5;          ///< the byte after the bit fields
-  dword dstMode;        ///< 0-3; kFlashDstOn: daylight saving on
-  dword moreSettings;   ///< bits 2-15 of the last word
+struct FlashTimeInfo {
+  sdword utcOffset;    ///< minutes from UTC (negative west of Greenwich)
+  dword word2;         ///< the record's second word
+  dword bits0to2;      ///< bits 0-2 of the bit-field byte
+  dword bits3to5;      ///< bits 3-5
+  dword bit6;          ///< bit 6
+  dword bit7;          ///< bit 7
+  dword byte5;         ///< the byte after the bit fields
+  dword dstMode;       ///< 0-3; kFlashDstOn: daylight saving on
+  dword moreSettings;  ///< bits 2-15 of the last word
 };
-static_assert(sizeof(tFlashTimeInfo) == 36);
-static_assert(offsetof(tFlashTimeInfo, utcOffset) == 0);
-static_assert(offsetof(tFlashTimeInfo, word2) == 4);
-static_assert(offsetof(tFlashTimeInfo, bits0to2) == 8);
-static_assert(offsetof(tFlashTimeInfo, bits3to5) == 12);
-static_assert(offsetof(tFlashTimeInfo, bit6) == 16);
-static_assert(offsetof(tFlashTimeInfo, bit7) == 20);
-static_assert(offsetof(tFlashTimeInfo, byte5) == 24);
-static_assert(offsetof(tFlashTimeInfo, dstMode) == 28);
-static_assert(offsetof(tFlashTimeInfo, moreSettings) == 32);
+static_assert(sizeof(FlashTimeInfo) == 36);
+static_assert(offsetof(FlashTimeInfo, utcOffset) == 0);
+static_assert(offsetof(FlashTimeInfo, word2) == 4);
+static_assert(offsetof(FlashTimeInfo, bits0to2) == 8);
+static_assert(offsetof(FlashTimeInfo, bits3to5) == 12);
+static_assert(offsetof(FlashTimeInfo, bit6) == 16);
+static_assert(offsetof(FlashTimeInfo, bit7) == 20);
+static_assert(offsetof(FlashTimeInfo, byte5) == 24);
+static_assert(offsetof(FlashTimeInfo, dstMode) == 28);
+static_assert(offsetof(FlashTimeInfo, moreSettings) == 32);
 
 /// Decodes the firmware's record into `time`: 1 on satellite, terrestrial and
 /// cable receivers (system types 5, 6, 7) when `_timeInfo` resolves to a
 /// record; 0 otherwise (also for a null `time`), leaving `time` untouched.
-int FlashTimeGetInfo(tFlashTimeInfo* time);
+int FlashTimeGetInfo(FlashTimeInfo* time);
 
 /// Decodes one firmware record (the part of FlashTimeGetInfo that needs no firmware).
-void FlashTimeDecode(const FlashTimeRecord& record, tFlashTimeInfo* time);
+void FlashTimeDecode(const FlashTimeRecord& record, FlashTimeInfo* time);

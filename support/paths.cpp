@@ -94,7 +94,9 @@ void ConvertPathType(const char* source, char* destination, int wanted) {
   }
   char dir[kPathSize];
   currentDir(dir);
-  const bool mounted = startsWith(src, kMountPoint);
+  // On the disk: "/mnt/hd" itself or below it, not a neighbour like "/mnt/hdd".
+  const bool mounted =
+      startsWith(src, kMountPoint) && (src[kMountLen] == '/' || src[kMountLen] == '\0');
   // "/mnt/hd" + the source, or + D + source when it is relative.
   auto mountedPath = [&](char* out) {
     std::snprintf(out, kPathSize, "%s", kMountPoint);

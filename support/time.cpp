@@ -23,7 +23,7 @@ dword AddTime(dword time, int minutes) {
     minute -= 60;
     hour++;
   }
-  if (hour < 0) {
+  while (hour < 0) {  // a move of more than a day back borrows as many days
     hour += 24;
     mjd--;
   }

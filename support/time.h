@@ -18,7 +18,7 @@ constexpr dword makeDwordTime(word mjd, byte hour, byte minute) {
 
 /// The local time now; its seconds go to `seconds` when not null.
 dword Now(byte* seconds);
-/// `time` moved by a signed number of minutes (at most one day back).
+/// `time` moved by a signed number of minutes, in either direction by any number of days.
 dword AddTime(dword time, int minutes);
 /// Minutes from `from` to `to`; negative when `to` is earlier.
 int TimeDiff(dword from, dword to);

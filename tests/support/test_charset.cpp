@@ -15,6 +15,7 @@
 #include "platform/tap_api.h"
 #include "support/charset.h"
 #include "support/charset_tables.h"
+#include "tests/testlib/receiver_fixture.h"
 
 namespace {
 
@@ -55,7 +56,9 @@ bool validUTF8(const std::string& text) {
 
 // A DVB text as a NUL-terminated buffer with room behind it, so that a
 // 0x10 0x00 selector always has its third byte.
-std::string dvb(const std::string& bytes) { return bytes + "\0\0\0"s; }
+std::string dvb(const std::string& bytes) {
+  return bytes + "\0\0\0"s;
+}
 
 std::string toUTF8(const std::string& source, byte table, size_t size = 4096) {
   std::vector<char> target(size);
@@ -105,10 +108,9 @@ TEST(CharsetTables, ISO6937MatchesTheCLibraryOutsideItsBroadcastDifferences) {
 }
 
 TEST(CharsetTables, AccentPairsAreExactlyTheListedLettersAndMatchTheCLibrary) {
-  const std::u32string listed =
-      *iconvDecode("UTF-8",
-                   "ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÚÛÜÝ"
-                   "àáâãäåçèéêëìíîïñòóôõöùúûüýÿ");
+  const std::u32string listed = *iconvDecode("UTF-8",
+                                             "ÀÁÂÃÄÅÇÈÉÊËÌÍÎÏÑÒÓÔÕÖÙÚÛÜÝ"
+                                             "àáâãäåçèéêëìíîïñòóôõöùúûüýÿ");
   ASSERT_EQ(listed.size(), ISO6937AccentPairs.size());
   std::u32string produced;
   for (const AccentPair& pair : ISO6937AccentPairs) {
@@ -150,6 +152,7 @@ struct SelectorCase {
 };
 
 TEST(CharsetSelector, ChoosesTableAndSkipsItsBytes) {
+  // clang-format off
   const SelectorCase cases[] = {
       {"Abc", 9, 0, 9},
       {"\x01" "Abc", 9, 1, 5},
@@ -172,6 +175,7 @@ TEST(CharsetSelector, ChoosesTableAndSkipsItsBytes) {
       {"\x1F\0XY"s, 9, 1, 9},
       {"\x10\x00"s, 9, 2, 9},
   };
+  // clang-format on
   for (const SelectorCase& c : cases) {
     const std::string text = dvb(c.text);
     SCOPED_TRACE(testing::PrintToString(c.text));
@@ -202,6 +206,13 @@ TEST(CharsetSelector, EverySelectorOfAnISO8859PartConvertsAsTheCLibrary) {
 
 // --- DVB text to UTF-8 --------------------------------------------------------
 
+// Conversions that may warn run on a simulated receiver, where the support
+// library's log lands on the receiver's disk.
+class CharsetToUTF8 : public ReceiverTest {};
+class CharsetToISO : public ReceiverTest {};
+class CharsetFirmware : public ReceiverTest {};
+class CharsetCut : public ReceiverTest {};
+
 struct ConversionCase {
   const char* name;
   std::string source;
@@ -210,7 +221,8 @@ struct ConversionCase {
   int result;
 };
 
-TEST(CharsetToUTF8, ConvertsBroadcastTexts) {
+TEST_F(CharsetToUTF8, ConvertsBroadcastTexts) {
+  // clang-format off
   const ConversionCase cases[] = {
       {"accent pair", "Caf\xC2" "e", 0, "Café", 1},
       {"accent pairs in capitals", "\xC2" "ECOLE \xC8" "Uber", 0, "ÉCOLE Über", 1},
@@ -228,7 +240,12 @@ TEST(CharsetToUTF8, ConvertsBroadcastTexts) {
       {"UTF-8 beside table bytes", "Grüße \xA4", 15, "Grüße €", 1},
       {"ASCII only", "News", 9, "News", 0},
       {"selector only", "\x05", 9, "", 0},
+      {"leading controls dropped", "\x05\x10\x1F" "abc", 9, "abc", 0},
+      {"controls after a dropped byte", "\xAE\x10" "abc", 7, "abc", 0},
+      {"leading controls dropped in UTF-8", "\x15\x10\x05" "abc", 9, "abc", 0},
+      {"inner controls kept", "a\x10" "b", 9, "a\x10" "b", 0},
   };
+  // clang-format on
   for (const ConversionCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::string source = dvb(c.source);
@@ -238,10 +255,34 @@ TEST(CharsetToUTF8, ConvertsBroadcastTexts) {
   }
 }
 
-TEST(CharsetToUTF8, ResultIsValidUTF8AndASecondConversionKeepsIt) {
+TEST_F(CharsetToUTF8, DroppedCharactersAreLoggedInTheSupportLibrarysLog) {
+  char target[32];
+  StrToUTF8("x\xC5\x61y", target, sizeof target, 0);
+  StrToUTF8("ab\xC2", target, sizeof target, 0);
+  StrToISO("Ω 5€", target, sizeof target);
+  EXPECT_STREQ(target, " 5");
+  const std::string log = diskFile("/mnt/hd/ProgramFiles/Settings/QZLib.log");
+  const char* expected[] = {
+      " StrToUTF8: ISO6937 diacritical char c5 61 has been ignored\r\n",
+      " StrToUTF8: ISO6937 diacritical char c2 00 has been ignored\r\n",
+      " StrToISO: character 0x03a9 ignored\r\n",
+      " StrToISO: character 0x20ac ignored\r\n",
+  };
+  size_t from = 0;
+  for (const char* line : expected) {
+    const size_t at = log.find(line, from);
+    ASSERT_NE(at, std::string::npos) << line << " in " << log;
+    from = at + std::strlen(line);
+  }
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4);
+}
+
+TEST_F(CharsetToUTF8, ResultIsValidUTF8AndASecondConversionKeepsIt) {
   std::string everything = "News: ";
   for (int b = 0x20; b <= 0xFF; ++b) everything += static_cast<char>(b);
+  // clang-format off
   everything += "\xC2" "e \xC8" "o Grüße \xC3";  // pairs, UTF-8 and a lone lead byte
+  // clang-format on
   for (int table = 0; table <= 16; ++table) {
     SCOPED_TRACE("table " + std::to_string(table));
     const std::string once = toUTF8(everything, static_cast<byte>(table));
@@ -250,7 +291,7 @@ TEST(CharsetToUTF8, ResultIsValidUTF8AndASecondConversionKeepsIt) {
   }
 }
 
-TEST(CharsetToUTF8, NullAndEmptyArguments) {
+TEST_F(CharsetToUTF8, NullAndEmptyArguments) {
   char target[8] = "x";
   EXPECT_EQ(StrToUTF8(nullptr, target, sizeof target, 0), 0);
   EXPECT_STREQ(target, "");
@@ -261,7 +302,7 @@ TEST(CharsetToUTF8, NullAndEmptyArguments) {
   EXPECT_EQ(StrMkUTF8(nullptr, 8, 0), 0);
 }
 
-TEST(CharsetToUTF8, InPlaceConversionOfAField) {
+TEST_F(CharsetToUTF8, InPlaceConversionOfAField) {
   char field[256] = "\x10\x00\x07\xC1\xE8\xE7\xED\xE1";
   EXPECT_EQ(StrMkUTF8(field, sizeof field, 9), 1);
   EXPECT_STREQ(field, "Αθηνα");
@@ -295,29 +336,27 @@ void expectCutAtEverySize(const std::string& full, Write write, const std::strin
     std::vector<char> buffer(size + kGuard, '\x5A');
     write(buffer.data(), size);
     EXPECT_EQ(std::string(buffer.data(), prefix.size()), prefix);
-    EXPECT_EQ(std::string(buffer.data() + prefix.size()),
-              expectedCut(full, size - prefix.size()));
+    EXPECT_EQ(std::string(buffer.data() + prefix.size()), expectedCut(full, size - prefix.size()));
     for (size_t i = size; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], '\x5A') << "at " << i;
   }
 }
 
-TEST(CharsetCut, EveryWriterStopsBeforeACharacterThatDoesNotFit) {
+TEST_F(CharsetCut, EveryWriterStopsBeforeACharacterThatDoesNotFit) {
+  // clang-format off
   const std::string table6937 = "\xA4" "1 Caf\xC2" "e \xD5 Gr\xC8" "u\xFB" "e";
+  // clang-format on
   const std::string utf8 = "€1 Café ♪ Grüße";
   ASSERT_EQ(toUTF8(table6937, 0), utf8);
   const std::string selected = dvb("\x15" + utf8);
   const std::string selector = "\x10\x00\x07"s;
   const std::string withSelector = dvb(selector + utf8);
 
-  expectCutAtEverySize(utf8, [&](char* buffer, size_t size) {
-    StrToUTF8(table6937.c_str(), buffer, size, 0);
-  });
-  expectCutAtEverySize(utf8, [&](char* buffer, size_t size) {
-    StrToUTF8(selected.c_str(), buffer, size, 0);
-  });
-  expectCutAtEverySize(utf8, [&](char* buffer, size_t size) {
-    StrToUTF8(utf8.c_str(), buffer, size, 9);
-  });
+  expectCutAtEverySize(
+      utf8, [&](char* buffer, size_t size) { StrToUTF8(table6937.c_str(), buffer, size, 0); });
+  expectCutAtEverySize(
+      utf8, [&](char* buffer, size_t size) { StrToUTF8(selected.c_str(), buffer, size, 0); });
+  expectCutAtEverySize(
+      utf8, [&](char* buffer, size_t size) { StrToUTF8(utf8.c_str(), buffer, size, 9); });
   expectCutAtEverySize(utf8, [&](char* buffer, size_t size) {
     CopyWholeChars(buffer, size, utf8.c_str(), SIZE_MAX);
   });
@@ -339,7 +378,7 @@ TEST(CharsetCut, EveryWriterStopsBeforeACharacterThatDoesNotFit) {
       selector);
 }
 
-TEST(CharsetCut, InPlaceConversionStaysInsideTheField) {
+TEST_F(CharsetCut, InPlaceConversionStaysInsideTheField) {
   // 200 euro signs of ISO 6937 grow to 600 bytes; a 256-byte field keeps 85.
   char field[256 + 8];
   std::memset(field, '\x5A', sizeof field);
@@ -352,11 +391,11 @@ TEST(CharsetCut, InPlaceConversionStaysInsideTheField) {
   for (size_t i = 256; i < sizeof field; ++i) EXPECT_EQ(field[i], '\x5A');
 }
 
-TEST(CharsetCut, SelectorCopiesKeepTheSelectorAndCountItInTheLimit) {
-  const std::string source = dvb("\x10\x00\x07" "Abcdef"s);
+TEST_F(CharsetCut, SelectorCopiesKeepTheSelectorAndCountItInTheLimit) {
+  const std::string source = dvb("\x10\x00\x07Xbcdef"s);
   char target[16];
   strncpyUC(target, sizeof target, source.c_str(), 5);
-  EXPECT_EQ(std::string(target, 6), "\x10\x00\x07" "Ab\0"s);
+  EXPECT_EQ(std::string(target, 6), "\x10\x00\x07Xb\0"s);
   strncpyUC(target, sizeof target, source.c_str(), 2);  // the selector does not fit
   EXPECT_STREQ(target, "");
   strcpyUC(target, 4, source.c_str());  // selector and NUL only
@@ -364,7 +403,7 @@ TEST(CharsetCut, SelectorCopiesKeepTheSelectorAndCountItInTheLimit) {
   strcpyUC(target, 3, source.c_str());
   EXPECT_STREQ(target, "");
   // A field of n bytes followed by the next field: nothing of the next is copied.
-  const std::string block = "Name\xC3" "\xA9" "Description";
+  const std::string block = std::string("Name\xC3\xA9") + "Description";
   strncpyUC(target, sizeof target, block.c_str(), 5);
   EXPECT_STREQ(target, "Name\xC3");
 }
@@ -375,16 +414,15 @@ TEST(CharsetUTF8, EncodesAndDecodesAtEveryLengthBoundary) {
   const struct {
     dword codePoint;
     int length;
-  } cases[] = {{0x41, 1},    {0x7F, 1},    {0x80, 2},     {0x7FF, 2},     {0x800, 3},
-               {0x20AC, 3},  {0xFFFF, 3},  {0x10000, 4},  {0x10FFFF, 4}};
+  } cases[] = {{0x41, 1},   {0x7F, 1},   {0x80, 2},    {0x7FF, 2},   {0x800, 3},
+               {0x20AC, 3}, {0xFFFF, 3}, {0x10000, 4}, {0x10FFFF, 4}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.codePoint);
     char buffer[kUTF8MaxBytes + 1] = {};
     int length = 0;
     UTF32ToUTF8(c.codePoint, buffer, &length);
     EXPECT_EQ(length, c.length);
-    EXPECT_EQ(iconvDecode("UTF-8", std::string(buffer, length)),
-              std::u32string(1, c.codePoint));
+    EXPECT_EQ(iconvDecode("UTF-8", std::string(buffer, length)), std::u32string(1, c.codePoint));
     int readBack = 0;
     EXPECT_EQ(UTF8ToUTF32(buffer, &readBack), c.codePoint);
     EXPECT_EQ(readBack, c.length);
@@ -398,6 +436,7 @@ TEST(CharsetUTF8, EncodesAndDecodesAtEveryLengthBoundary) {
 }
 
 TEST(CharsetUTF8, AcceptsOnlyWellFormedSequences) {
+  // clang-format off
   const struct {
     std::string bytes;
     int length;  // 0: not a sequence
@@ -408,6 +447,7 @@ TEST(CharsetUTF8, AcceptsOnlyWellFormedSequences) {
       {"\xED\xA0\x80", 0},     {"\xF4\x90\x80\x80", 0}, {"\xF5\x80\x80\x80", 0},
       {"\xE2\x82", 0},         {"\xC3" "e", 0},         {"\xF0\x9F\x8E" "A", 0},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.bytes));
     int length = 0;
@@ -423,6 +463,7 @@ TEST(CharsetUTF8, AcceptsOnlyWellFormedSequences) {
 }
 
 TEST(CharsetUTF8, EncodingScanAndCharacterCount) {
+  // clang-format off
   const struct {
     std::string text;
     bool single, utf8;
@@ -437,6 +478,7 @@ TEST(CharsetUTF8, EncodingScanAndCharacterCount) {
       {"\x15" "é", false, true, 1},
       {"", false, false, 0},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text));
     const std::string text = dvb(c.text);
@@ -451,7 +493,8 @@ TEST(CharsetUTF8, EncodingScanAndCharacterCount) {
 
 // --- UTF-8 to ISO 8859-1 -----------------------------------------------------------
 
-TEST(CharsetToISO, DecodesUTF8AndLeavesSingleByteTextsAlone) {
+TEST_F(CharsetToISO, DecodesUTF8AndLeavesSingleByteTextsAlone) {
+  // clang-format off
   const struct {
     std::string source, expected;
   } cases[] = {
@@ -461,6 +504,7 @@ TEST(CharsetToISO, DecodesUTF8AndLeavesSingleByteTextsAlone) {
       {"Grüße \xA4", "Grüße \xA4"},  // mixed: taken as it is
       {"News", "News"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
     char target[64];
@@ -484,6 +528,7 @@ TEST(CharsetToISO, DecodesUTF8AndLeavesSingleByteTextsAlone) {
 // --- Case, file names, search ------------------------------------------------------
 
 TEST(CharsetText, LowerCaseFoldsASCIIAndLatinCapitalsInBothForms) {
+  // clang-format off
   const struct {
     std::string text, expected;
   } cases[] = {
@@ -494,6 +539,7 @@ TEST(CharsetText, LowerCaseFoldsASCIIAndLatinCapitalsInBothForms) {
       {"\x1F" "ABC", "\x1F" "Abc"},     // the selector's type byte stays
       {"\x10\x00\x07" "ABC"s, "\x10\x00\x07" "abc"s},
   };
+  // clang-format on
   for (const auto& c : cases) {
     std::string text = dvb(c.text);
     LowerCase(text.data());
@@ -511,6 +557,7 @@ TEST(CharsetText, LowerCaseFoldsASCIIAndLatinCapitalsInBothForms) {
 }
 
 TEST(CharsetText, ValidFileNameKeepsLegalCharactersOfEachFlag) {
+  // clang-format off
   const struct {
     int flags;
     std::string text, expected;
@@ -525,6 +572,7 @@ TEST(CharsetText, ValidFileNameKeepsLegalCharactersOfEachFlag) {
       {3, "a\n\x8A\x01" "b", "ab"},
       {8, "Café/1\x7F", "Caf/1"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.text) + " flags " + std::to_string(c.flags));
     EXPECT_EQ(std::string(ValidFileName(c.text.c_str(), c.flags)), c.expected);
@@ -545,6 +593,7 @@ TEST(CharsetText, ValidFileNameIsCutAt126BytesOnACharacterBoundary) {
 }
 
 TEST(CharsetText, StricstrIgnoresCaseAndSelectors) {
+  // clang-format off
   const struct {
     std::string haystack, needle;
     int at;  // -1: not found
@@ -558,6 +607,7 @@ TEST(CharsetText, StricstrIgnoresCaseAndSelectors) {
       {"abc", "", -1},
       {"abc", "\x05", -1},
   };
+  // clang-format on
   for (const auto& c : cases) {
     SCOPED_TRACE(c.haystack + " / " + c.needle);
     const std::string haystack = dvb(c.haystack), needle = dvb(c.needle);
@@ -583,7 +633,7 @@ TEST(CharsetText, StringEndsWith) {
 
 // --- Firmware ------------------------------------------------------------------------
 
-TEST(CharsetFirmware, UTFToppyFollowsTheFirmwareFunction) {
+TEST_F(CharsetFirmware, UTFToppyFollowsTheFirmwareFunction) {
   resetUTFToppy();
   EXPECT_EQ(isUTFToppy(), FW_Appl_ConvertToValidUTF8Str() != nullptr ? 1 : 0);
 }

@@ -1,5 +1,8 @@
 #include "tests/testlib/receiver_fixture.h"
 
+#include "capture/epg_info.h"
+#include "config/ini.h"
+#include "config/language_strings.h"
 #include "config/settings.h"
 #include "core/cron.h"
 #include "core/firmware_dat.h"
@@ -14,6 +17,8 @@
 #include "sim/setup.h"
 #include "support/charset.h"
 #include "support/dirstack.h"
+#include "support/dst.h"
+#include "support/recfiles.h"
 
 void resetPluginState() {
   resetGlobalFlags();
@@ -22,8 +27,13 @@ void resetPluginState() {
   resetLogging();
   resetFirmwareDat();
   resetUTFToppy();
+  resetRecFiles();
+  resetLanguageStrings();
   resetCron();
   resetKeyHandler();
+  resetINI();
+  resetDST();
+  resetEPGInfo();
   rgnInfo = rgnBase = 0;
 }
 
