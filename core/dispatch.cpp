@@ -8,6 +8,7 @@
 #include "core/tap_entry.h"
 #include "platform/keys.h"
 #include "platform/tap_api.h"
+#include "playback/loader.h"
 
 namespace {
 
@@ -109,8 +110,9 @@ extern "C" dword TAP_EventHandler(dword event, dword param1, dword param2) {
     gCheckOnly = 0;
     gSilentArchiveFlag = 0;
     gSilentArchiveStatus = 0;
-    // The playback loader takes over from here once it exists.
-    return param1;
+    // The loader's last step opens the guide overlay; until the overlay exists
+    // the path ends after the selection, with nothing shown in its place.
+    return checkPlayback() != 0 ? 0 : param1;
   }
 
   switch (code) {

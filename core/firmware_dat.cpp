@@ -12,7 +12,6 @@ constexpr char kFileName[] = "FirmwareTMS.dat";
 constexpr dword kMaxFileSize = 4 * 1024 * 1024;
 
 byte* image = nullptr;
-dword imageSize = 0;
 dword systemType = 0;
 
 // Changes into the folder that holds the file, searched like the settings
@@ -37,7 +36,7 @@ bool isValid(const byte* data, dword size) {
 }
 
 bool loadImage() {
-  HDD_TAP_PushDir();
+  const int pushed = HDD_TAP_PushDir();
   bool loaded = false;
   if (enterFolderWithFile()) {
     TYPE_File* file = TAP_Hdd_Fopen(kFileName);
@@ -46,7 +45,6 @@ bool loadImage() {
       byte* data = size <= kMaxFileSize ? static_cast<byte*>(TAP_MemAlloc(size + 1)) : nullptr;
       if (data != nullptr && TAP_Hdd_Fread(data, size, 1, file) == 1 && isValid(data, size)) {
         image = data;
-        imageSize = size;
         loaded = true;
       } else if (data != nullptr) {
         TAP_MemFree(data);
@@ -54,7 +52,7 @@ bool loadImage() {
       TAP_Hdd_Fclose(file);
     }
   }
-  HDD_TAP_PopDir();
+  if (pushed) HDD_TAP_PopDir();
   return loaded;
 }
 
@@ -103,6 +101,5 @@ dword GetSystemType() {
 void resetFirmwareDat() {
   if (image != nullptr) TAP_MemFree(image);
   image = nullptr;
-  imageSize = 0;
   systemType = 0;
 }

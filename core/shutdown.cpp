@@ -4,6 +4,7 @@
 #include "core/tap_entry.h"
 #include "platform/firmware_symbols.h"
 #include "platform/tap_api.h"
+#include "playback/loader.h"
 
 word rgnInfo = 0;
 word rgnBase = 0;
@@ -17,6 +18,7 @@ void deleteOverlayRegions() {
 void exitRoutine() {
   LogWriteEntry(2, "Starting exitRoutine().");
   khDeRegisterLevel();
+  if (evlgRecordsHeld()) releaseEvlgRecords();
   deleteOverlayRegions();
   TAP_SysOsdControl(SYSOSD_PvrInfo, 1);
   LogWriteEntry(3, "Showing SYSOSD_PvrInfo (exitRoutine).");

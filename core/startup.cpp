@@ -1,5 +1,8 @@
 #include <cstdio>
 
+#include "capture/housekeeping.h"
+#include "capture/recording_monitor.h"
+#include "config/language.h"
 #include "config/settings.h"
 #include "core/cron.h"
 #include "core/firmware_dat.h"
@@ -56,8 +59,12 @@ extern "C" int TAP_Main(void) {
     logFirmwareDatMissing();
     return 0;
   }
+  clearRecordingSlots();
   loadINISettings();
   calculateFreq();
+  initialiseLanguage();
   khInitialise();
+  gCronRec = cronRegisterEvent(mFreqScan, TAP_GetTick() + 10, &listRecordings);
+  gCronHouse = cronRegisterEvent(mFreqHouse, TAP_GetTick() + 30000, &performHousekeeping);
   return 1;
 }

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "archive/inf_data_file.h"
 #include "capture/epg_info.h"
+#include "capture/recording_monitor.h"
 #include "config/ini.h"
-#include "config/language_strings.h"
+#include "config/language.h"
 #include "config/settings.h"
 #include "core/cron.h"
 #include "core/firmware_dat.h"
@@ -17,6 +19,7 @@
 #include "core/logging.h"
 #include "core/tap_entry.h"
 #include "platform/syslib.h"
+#include "playback/loader.h"
 #include "sim/disk.h"
 #include "sim/plugin.h"
 #include "sim/receiver.h"
@@ -46,12 +49,15 @@ void fuzzReceiver() {
   resetFirmwareDat();
   resetUTFToppy();
   resetRecFiles();
-  resetLanguageStrings();
+  resetLanguage();
   resetCron();
   resetKeyHandler();
   resetINI();
   resetDST();
   resetEPGInfo();
+  resetRecordingMonitor();
+  resetInfData();
+  resetPlaybackLoader();
 }
 
 void fuzzPutFile(const std::string& receiverPath, const std::string& content) {

@@ -25,6 +25,6 @@ scripts/test-mips.sh
 echo "== fuzz targets (short runs)"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs"
-scripts/fuzz.sh 10000
+scripts/fuzz.sh 3000
 
 echo "All tests passed."

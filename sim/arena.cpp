@@ -19,6 +19,7 @@ std::size_t total = 0;
 std::map<std::size_t, std::size_t> freeList;  // offset -> size
 std::map<std::size_t, std::size_t> live;      // offset -> size
 std::size_t used = 0;
+long failCountdown = -1;  // allocations that succeed before the failing one; negative: none
 
 constexpr std::size_t align8(std::size_t n) {
   return (n + 7) & ~std::size_t{7};
@@ -43,6 +44,7 @@ void arenaInit(std::size_t size) {
 
 void* arenaAlloc(std::size_t size) {
   arenaInit();
+  if (failCountdown >= 0 && failCountdown-- == 0) return nullptr;
   const std::size_t want = align8(size == 0 ? 1 : size);
   for (auto it = freeList.begin(); it != freeList.end(); ++it) {
     if (it->second < want) continue;
@@ -91,7 +93,12 @@ std::size_t arenaSize() {
   return total;
 }
 
+void arenaFailAfter(long successes) {
+  failCountdown = successes < 0 ? -1 : successes;
+}
+
 void arenaReset() {
+  failCountdown = -1;
   freeList.clear();
   live.clear();
   used = 0;

@@ -19,4 +19,8 @@ std::size_t arenaSize();
 /// Frees every block (a fresh receiver).
 void arenaReset();
 
+/// Test hook: the next `successes` allocations succeed, the one after them
+/// fails, later ones succeed again. A negative count (or arenaReset()) disarms it.
+void arenaFailAfter(long successes);
+
 }  // namespace sim

@@ -1,5 +1,5 @@
-// TAP_* services for time, memory, system state and events, and the parts of
-// playback that an idle receiver answers (channels are in channels.cpp).
+// TAP_* services for time, memory, system state and events (channels are in
+// channels.cpp, the player in player.cpp, the recorders in recorder.cpp).
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +7,7 @@
 
 #include "platform/tap_api.h"
 #include "sim/arena.h"
+#include "sim/player.h"
 #include "sim/receiver.h"
 
 using namespace sim;
@@ -96,6 +97,7 @@ int TAP_GetSystemVar(int varId) {
   return varId == 1 ? receiver().settings.osdLanguage : 0;
 }
 void TAP_GetState(dword* state, dword* subState) {
+  playerCatchUp();  // a playback that has ended no longer shows in the state
   if (state != nullptr) *state = receiver().settings.state;
   if (subState != nullptr) *subState = receiver().settings.subState;
 }
@@ -149,20 +151,6 @@ void TAP_Put16bit(void* p, word w) {
   auto* b = static_cast<byte*>(p);
   b[0] = static_cast<byte>(w >> 8);
   b[1] = static_cast<byte>(w);
-}
-
-// An idle receiver: nothing is played (the recorders and TAP_Hdd_GetRecInfo
-// are in recorder.cpp).
-int TAP_Hdd_GetPlayInfo(TYPE_PlayInfo* info) {
-  if (info == nullptr) return 0;
-  std::memset(info, 0, sizeof *info);
-  return 1;
-}
-int TAP_Hdd_PlayTs(const char*) {
-  return 1;
-}
-int TAP_Hdd_ChangePlaybackPos(dword) {
-  return 0;
 }
 
 }  // extern "C"

@@ -15,7 +15,7 @@ enum class FirmwareDatKind { Valid, Missing, Invalid };
 
 struct ReceiverSettings {
   word modelId = 0x5A21;  ///< low 16 bits of TAP_GetSystemId
-  dword systemType = 1;   ///< system type in FirmwareTMS.dat (1 satellite)
+  dword systemType = 5;   ///< system type in FirmwareTMS.dat: 5 satellite, 6 terrestrial, 7 cable
   dword remoteType = 1;   ///< remote-control type in FirmwareTMS.dat
   dword recSlots = 4;     ///< recorder slots in FirmwareTMS.dat
   byte recExtension = 0;  ///< 0 ".rec", 1 ".mpg"

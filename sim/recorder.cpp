@@ -14,6 +14,7 @@
 #include "platform/tap_api.h"
 #include "sim/disk.h"
 #include "sim/inf_file.h"
+#include "sim/player.h"
 #include "sim/receiver.h"
 #include "sim/recorder_slots.h"
 
@@ -169,14 +170,7 @@ bool checkNotInUse(const std::string& fileName, std::string* error) {
   for (int i = 0; i < kRecordFileSlots; i++)
     if (slots[i].active && slots[i].fileName == fileName)
       return fail(error, fileName + " is being recorded by slot " + std::to_string(i));
-  TYPE_PlayInfo play{};
-  if (TAP_Hdd_GetPlayInfo(&play) != 0 && play.playMode != PLAYMODE_None && play.file != 0) {
-    const auto* file = wordToPtr<const TYPE_File>(play.file);
-    const auto* inner = wordToPtr<const TYPE_FileInner>(file->inner);
-    if (inner != nullptr && inner->absolutePath != 0 &&
-        linuxPathOf(fileName) == wordToPtr<const char>(inner->absolutePath))
-      return fail(error, fileName + " is being played");
-  }
+  if (playerPlaysFile(linuxPathOf(fileName))) return fail(error, fileName + " is being played");
   return true;
 }
 

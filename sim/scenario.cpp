@@ -1,6 +1,9 @@
 #include "sim/scenario.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -79,6 +82,25 @@ struct RegisteredStep {
 std::map<std::string, RegisteredStep>& registeredSteps() {
   static std::map<std::string, RegisteredStep> steps;
   return steps;
+}
+
+// What is wrong with an EVLG file that should hold `count` records with the
+// sequences 1 to `count` (0: no file); empty when nothing is.
+std::string evlgProblem(const std::string& file, bool exists, long long count) {
+  constexpr std::size_t kRecord = 8892;
+  if (count == 0) return exists ? "exists" : "";
+  if (!exists) return "does not exist";
+  if (file.size() != kRecord * static_cast<std::size_t>(count))
+    return "has " + std::to_string(file.size()) + " bytes, not " + std::to_string(count) +
+           " records";
+  for (std::size_t i = 0; i < static_cast<std::size_t>(count); i++) {
+    std::uint32_t sequence = 0;
+    std::memcpy(&sequence, file.data() + i * kRecord + 8, sizeof sequence);
+    if (file.compare(i * kRecord, 4, "EVLG") != 0 || sequence != i + 1)
+      return "record " + std::to_string(i + 1) + " lacks the magic or has sequence " +
+             std::to_string(sequence);
+  }
+  return "";
 }
 
 }  // namespace
@@ -216,6 +238,7 @@ class Runner {
   ScenarioResult setStep(const std::vector<std::string>& w);
   ScenarioResult keyStep(const std::vector<std::string>& w);
   ScenarioResult expectStep(const std::vector<std::string>& w);
+  ScenarioResult expectCapture(const std::vector<std::string>& w);
 
   std::string fileName_;
   ScenarioOptions options_;
@@ -336,6 +359,7 @@ ScenarioResult Runner::expectStep(const std::vector<std::string>& w) {
                                          : r.exited;
     return ok ? kScenarioPassed : failed("the plug-in is not " + what);
   }
+  if (what == "capture") return expectCapture(w);
   if (w.size() != 3) return invalid("expect " + what + " TEXT");
   const std::string& arg = w[2];
   if (what == "file" || what == "no-file") {
@@ -379,6 +403,42 @@ ScenarioResult Runner::expectStep(const std::vector<std::string>& w) {
     return kScenarioPassed;
   }
   return invalid("unknown expectation '" + what + "'");
+}
+
+// expect capture RECORDING [records=N] [links=N] [flag=yes|no]: the plug-in's
+// files of a recording in "/mnt/hd/DataFiles", named by its ".inf"'s inode.
+ScenarioResult Runner::expectCapture(const std::vector<std::string>& w) {
+  const char* usage = "expect capture RECORDING [records=N] [links=N] [flag=yes|no]";
+  if (w.size() < 4) return invalid(usage);
+  const std::string inf = hostPath("/mnt/hd/DataFiles/" + w[2] + ".inf");
+  struct stat s {};
+  if (inf.empty() || ::stat(inf.c_str(), &s) != 0) return failed(w[2] + ".inf does not exist");
+  char base[80];
+  std::snprintf(base, sizeof base, "/mnt/hd/ProgramFiles/Settings/Evlogue/%010llu",
+                static_cast<unsigned long long>(inodeOf(inf)));
+  for (std::size_t i = 3; i < w.size(); i++) {
+    const std::size_t eq = w[i].find('=');
+    const std::string key = w[i].substr(0, eq);
+    const std::string value = eq == std::string::npos ? "" : w[i].substr(eq + 1);
+    long long n = 0;
+    std::string problem;
+    if (key == "flag" && (value == "yes" || value == "no")) {
+      const bool exists = std::filesystem::exists(hostPath(std::string(base) + ".ARCH"));
+      if (exists != (value == "yes")) problem = exists ? ".ARCH exists" : ".ARCH does not exist";
+    } else if (key == "links" && parseNumber(value, &n)) {
+      if (static_cast<long long>(s.st_nlink) != n)
+        return failed(w[2] + ".inf has " + std::to_string(s.st_nlink) + " links, not " + value);
+    } else if (key == "records" && parseNumber(value, &n) && n >= 0) {
+      std::string evlg;
+      const bool exists = readDiskFile(std::string(base) + ".EVLG", &evlg);
+      problem = evlgProblem(evlg, exists, n);
+      if (!problem.empty()) problem = ".EVLG " + problem;
+    } else {
+      return invalid(usage);
+    }
+    if (!problem.empty()) return failed(std::string(base) + problem);
+  }
+  return kScenarioPassed;
 }
 
 ScenarioResult Runner::step(const std::vector<std::string>& w) {

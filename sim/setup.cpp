@@ -8,6 +8,7 @@
 #include "sim/epg.h"
 #include "sim/flash_time.h"
 #include "sim/fw_files.h"
+#include "sim/player.h"
 #include "sim/receiver.h"
 #include "sim/recorder.h"
 #include "sim/recorder_slots.h"
@@ -53,6 +54,7 @@ bool prepareReceiver(const std::string& outDir, std::string* error) {
   tapTableReset();
   recorderSlotsReset();
   recorderReset();
+  playerReset();
   // The disk's folders get their inode numbers in a fixed order.
   for (const char* dir : {"", "/DataFiles", "/ProgramFiles", "/ProgramFiles/Settings",
                           "/ProgramFiles/Settings/Evlogue"})

@@ -1,8 +1,10 @@
 #include "tests/testlib/receiver_fixture.h"
 
+#include "archive/inf_data_file.h"
 #include "capture/epg_info.h"
+#include "capture/recording_monitor.h"
 #include "config/ini.h"
-#include "config/language_strings.h"
+#include "config/language.h"
 #include "config/settings.h"
 #include "core/cron.h"
 #include "core/firmware_dat.h"
@@ -12,6 +14,7 @@
 #include "core/tap_entry.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
+#include "playback/loader.h"
 #include "sim/disk.h"
 #include "sim/plugin.h"
 #include "sim/setup.h"
@@ -28,12 +31,15 @@ void resetPluginState() {
   resetFirmwareDat();
   resetUTFToppy();
   resetRecFiles();
-  resetLanguageStrings();
+  resetLanguage();
   resetCron();
   resetKeyHandler();
   resetINI();
   resetDST();
   resetEPGInfo();
+  resetRecordingMonitor();
+  resetInfData();
+  resetPlaybackLoader();
   rgnInfo = rgnBase = 0;
 }
 

@@ -1,0 +1,74 @@
+#include "capture/housekeeping.h"
+
+#include <cstdio>
+
+#include "core/logging.h"
+#include "platform/syslib.h"
+#include "platform/tap_api.h"
+#include "platform/tap_records.h"
+
+namespace {
+
+constexpr const char* kFolderWalk[] = {"ProgramFiles", "Settings", "Evlogue"};
+constexpr byte kPlainFileAttr = 0xD0;
+
+// Deletes `name` from the firmware's current directory when it is there.
+void deleteFile(const char* name) {
+  if (!TAP_Hdd_Exist(name)) return;
+  LogPrintf(3, "  Deleting file='%s'.", name);
+  TAP_Hdd_Delete(name);
+}
+
+// The three files of the recording whose link is `linkName`.
+void removeRecordingFiles(const char* linkName) {
+  char name[64];
+  std::snprintf(name, sizeof name, "%.50s", linkName);
+  deleteFile(name);
+  std::snprintf(name, sizeof name, "%.10s.EVLG", linkName);
+  deleteFile(name);
+  std::snprintf(name, sizeof name, "%.10s.ARCH", linkName);
+  deleteFile(name);
+}
+
+// Removes the files of the recording whose link `entry` is when the link is
+// the inode's last name; true when it did.
+bool cleanIfOrphaned(const char* folderPath, TYPE_FolderEntry* entry) {
+  entry->name[sizeof entry->name - 1] = '\0';
+  char path[256];
+  std::snprintf(path, sizeof path, "%.100s/%.50s", folderPath, entry->name);
+  EvlStat st{};
+  if (sys().stat(path, &st) != 0 || st.nlink != 1) return false;
+  LogPrintf(3, "  File to be deleted='%s'.", path);
+  removeRecordingFiles(entry->name);
+  return true;
+}
+
+}  // namespace
+
+dword performHousekeeping() {
+  Housekeeping();
+  return 0;
+}
+
+int Housekeeping() {
+  LogWriteEntry(3, "Housekeeping routine.");
+  TAP_Hdd_ChangeDir("/");
+  for (const char* folder : kFolderWalk) {
+    if (!TAP_Hdd_Exist(folder)) return 0;
+    TAP_Hdd_ChangeDir(folder);
+  }
+  char folderPath[256];
+  std::snprintf(folderPath, sizeof folderPath, "%.50s/%.50s/%.50s/%.50s", "/mnt/hd", kFolderWalk[0],
+                kFolderWalk[1], kFolderWalk[2]);
+
+  TYPE_FolderEntry entry;
+  const dword count = TAP_Hdd_FindFirst(&entry, ".INF");
+  LogPrintf(3, "  Count of .INF files in dir = %d.", static_cast<int>(count));
+  int cleaned = 0;
+  for (dword i = 0; i < count; i++) {
+    if (entry.attr == kPlainFileAttr && cleanIfOrphaned(folderPath, &entry)) cleaned++;
+    if (TAP_Hdd_FindNext(&entry) == 0) break;
+  }
+  LogPrintf(2, "  Total files cleaned up = %d.", cleaned);
+  return 0;
+}
