@@ -18,8 +18,9 @@
 
 namespace {
 
-// Linux path of a file in the plug-in folder: "%010d" of the inode and the extension.
-constexpr std::size_t kFileNameSize = sizeof kPluginFolderLinux + 16;
+// Linux path of a file in the plug-in folder: "%010d" of the inode (eleven
+// characters for the most negative one) and the extension.
+constexpr std::size_t kFileNameSize = sizeof kPluginFolderLinux + 24;
 
 void pluginFile(char (&path)[kFileNameSize], int inode, const char* extension) {
   std::snprintf(path, sizeof path, "%s/%010d%s", kPluginFolderLinux, inode, extension);

@@ -103,6 +103,20 @@ std::string evlgProblem(const std::string& file, bool exists, long long count) {
   return "";
 }
 
+// The loader's marks in an EVLG file: how many records it flagged as deleted,
+// and whether the last record is linked (the file has been processed since
+// its last append).
+bool evlgMarks(const std::string& file, long long* deleted, bool* processed) {
+  constexpr std::size_t kRecord = 8892, kDeleted = 58, kNextRecord = 60;
+  if (file.empty() || file.size() % kRecord != 0) return false;
+  *deleted = 0;
+  for (std::size_t at = 0; at < file.size(); at += kRecord) *deleted += file[at + kDeleted] == 1;
+  std::int32_t next = 0;
+  std::memcpy(&next, file.data() + file.size() - kRecord + kNextRecord, sizeof next);
+  *processed = next != -1;
+  return true;
+}
+
 }  // namespace
 
 bool registerScenarioStep(const char* verb, bool needsPlugin, StepHandler handler) {
@@ -405,10 +419,13 @@ ScenarioResult Runner::expectStep(const std::vector<std::string>& w) {
   return invalid("unknown expectation '" + what + "'");
 }
 
-// expect capture RECORDING [records=N] [links=N] [flag=yes|no]: the plug-in's
-// files of a recording in "/mnt/hd/DataFiles", named by its ".inf"'s inode.
+// expect capture RECORDING [records=N] [links=N] [flag=yes|no] [deleted=N]
+// [processed=yes|no]: the plug-in's files of a recording in "/mnt/hd/DataFiles",
+// named by its ".inf"'s inode.
 ScenarioResult Runner::expectCapture(const std::vector<std::string>& w) {
-  const char* usage = "expect capture RECORDING [records=N] [links=N] [flag=yes|no]";
+  const char* usage =
+      "expect capture RECORDING [records=N] [links=N] [flag=yes|no] [deleted=N] "
+      "[processed=yes|no]";
   if (w.size() < 4) return invalid(usage);
   const std::string inf = hostPath("/mnt/hd/DataFiles/" + w[2] + ".inf");
   struct stat s {};
@@ -433,6 +450,18 @@ ScenarioResult Runner::expectCapture(const std::vector<std::string>& w) {
       const bool exists = readDiskFile(std::string(base) + ".EVLG", &evlg);
       problem = evlgProblem(evlg, exists, n);
       if (!problem.empty()) problem = ".EVLG " + problem;
+    } else if ((key == "deleted" && parseNumber(value, &n)) ||
+               (key == "processed" && (value == "yes" || value == "no"))) {
+      std::string evlg;
+      long long deleted = 0;
+      bool processed = false;
+      if (!readDiskFile(std::string(base) + ".EVLG", &evlg) ||
+          !evlgMarks(evlg, &deleted, &processed))
+        problem = ".EVLG is missing or not a whole number of records";
+      else if (key == "deleted" && deleted != n)
+        problem = ".EVLG has " + std::to_string(deleted) + " records flagged deleted, not " + value;
+      else if (key == "processed" && processed != (value == "yes"))
+        problem = processed ? ".EVLG has been processed" : ".EVLG has not been processed";
     } else {
       return invalid(usage);
     }

@@ -1,47 +1,12 @@
 #include "tests/testlib/receiver_fixture.h"
 
-#include "archive/inf_data_file.h"
-#include "capture/epg_info.h"
-#include "capture/recording_monitor.h"
-#include "config/ini.h"
-#include "config/language.h"
-#include "config/settings.h"
-#include "core/cron.h"
-#include "core/firmware_dat.h"
-#include "core/globals.h"
-#include "core/keyhandler.h"
-#include "core/logging.h"
 #include "core/tap_entry.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
-#include "playback/loader.h"
 #include "sim/disk.h"
 #include "sim/plugin.h"
 #include "sim/setup.h"
-#include "support/charset.h"
-#include "support/dirstack.h"
-#include "support/dst.h"
-#include "support/recfiles.h"
-
-void resetPluginState() {
-  resetGlobalFlags();
-  resetSettings();
-  resetDirStack();
-  resetLogging();
-  resetFirmwareDat();
-  resetUTFToppy();
-  resetRecFiles();
-  resetLanguage();
-  resetCron();
-  resetKeyHandler();
-  resetINI();
-  resetDST();
-  resetEPGInfo();
-  resetRecordingMonitor();
-  resetInfData();
-  resetPlaybackLoader();
-  rgnInfo = rgnBase = 0;
-}
+#include "tests/testlib/plugin_reset.h"
 
 void ReceiverTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -9,6 +9,7 @@
 
 #include "platform/tap_types.h"
 #include "sim/receiver.h"
+#include "tests/testlib/plugin_reset.h"
 
 class ReceiverTest : public ::testing::Test {
  protected:
@@ -30,6 +31,3 @@ class ReceiverTest : public ::testing::Test {
 
   sim::Receiver& receiver() { return sim::receiver(); }
 };
-
-/// Resets every subsystem's program-wide state to what a fresh load has.
-void resetPluginState();

@@ -1,0 +1,39 @@
+#include "tests/testlib/plugin_reset.h"
+
+#include "archive/inf_data_file.h"
+#include "capture/epg_info.h"
+#include "capture/recording_monitor.h"
+#include "config/ini.h"
+#include "config/language.h"
+#include "config/settings.h"
+#include "core/cron.h"
+#include "core/firmware_dat.h"
+#include "core/globals.h"
+#include "core/keyhandler.h"
+#include "core/logging.h"
+#include "core/tap_entry.h"
+#include "playback/loader.h"
+#include "support/charset.h"
+#include "support/dirstack.h"
+#include "support/dst.h"
+#include "support/recfiles.h"
+
+void resetPluginState() {
+  resetGlobalFlags();
+  resetSettings();
+  resetDirStack();
+  resetLogging();
+  resetFirmwareDat();
+  resetUTFToppy();
+  resetRecFiles();
+  resetLanguage();
+  resetCron();
+  resetKeyHandler();
+  resetINI();
+  resetDST();
+  resetEPGInfo();
+  resetRecordingMonitor();
+  resetInfData();
+  resetPlaybackLoader();
+  rgnInfo = rgnBase = 0;
+}
