@@ -8,7 +8,7 @@ namespace sim {
 namespace {
 
 std::uint64_t get(const std::string& data, std::uint64_t offset, int size, bool* ok) {
-  if (offset + size > data.size()) {
+  if (offset > data.size() || static_cast<std::uint64_t>(size) > data.size() - offset) {
     *ok = false;
     return 0;
   }
@@ -64,7 +64,7 @@ bool readElfSections(const std::string& path, ElfFile* elf, std::string* error) 
     for (std::uint64_t p = strOffset + nameOff; p < data.size() && data[p] != '\0'; p++)
       name += data[p];
     const bool nobits = type == 8;
-    if (!nobits && offset + size > data.size()) ok = false;
+    if (!nobits && (offset > data.size() || size > data.size() - offset)) ok = false;
     if (ok) elf->sections[name] = nobits ? std::string() : data.substr(offset, size);
   }
   if (!ok) {

@@ -25,6 +25,13 @@ extern "C" byte _iboxTimerId;
 namespace sim {
 namespace {
 
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // A step line split into words; a word in double quotes may hold spaces and
 // the escapes \r \n \t \\ \" \xHH.
 bool splitWords(const std::string& line, std::vector<std::string>* words, std::string* error) {
@@ -53,8 +60,14 @@ bool splitWords(const std::string& line, std::vector<std::string>* words, std::s
             word += '\n';
           else if (c == 't')
             word += '\t';
-          else if (c == 'x' && i + 1 < line.size()) {
-            word += static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16));
+          else if (c == 'x') {
+            const int high = i + 1 < line.size() ? hexDigit(line[i]) : -1;
+            const int low = high >= 0 ? hexDigit(line[i + 1]) : -1;
+            if (low < 0) {
+              *error = "\\x must be followed by two hexadecimal digits";
+              return false;
+            }
+            word += static_cast<char>(high * 16 + low);
             i += 2;
           } else
             word += c;

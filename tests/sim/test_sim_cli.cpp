@@ -87,6 +87,8 @@ TEST(SimCli, BadScenarioLinesNameFileAndLineWithStatus2) {
       {"bad_duration", "# comment\n\nadvance soon\n", 3, "advance DURATION"},
       {"unknown_key", "key Teleport\n", 1, "unknown key 'Teleport'"},
       {"unterminated", "expect log \"half\n", 1, "unterminated quoted text"},
+      {"bad_hex_escape", "start\nexpect log \"a\\x]z\"\n", 2, "\\x must be followed by two"},
+      {"short_hex_escape", "expect log \"a\\x4\"\n", 1, "\\x must be followed by two"},
       {"late_setting", "start\nset model 5\n", 2, "must come before the plug-in starts"},
       {"bad_time", "time 2026-13-01 10:00\n", 1, "time YYYY-MM-DD"},
   };
