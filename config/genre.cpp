@@ -155,12 +155,8 @@ void resetGenre() {
 
 void loadGenre() {
   resetGenre();
-  const int language = TAP_GetSystemVar(1);
-  const char* code = iso639_1(language);
-  if (code == nullptr) {
-    LogPrintf(2, "OSD language code %d unknown.", language);
-    return;
-  }
+  const char* code = osdLanguageCode();
+  if (code == nullptr) return;
   LangFileScope file("/ProgramFiles/Settings", "epg-genre-descriptions.lng", "Evlogue");
   if (!file.found()) {
     LogWriteEntry(2, "Unable to locate genre descriptions.");

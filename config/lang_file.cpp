@@ -44,6 +44,13 @@ std::size_t readString(const char* code, const char* fallback, int number, char*
 
 }  // namespace
 
+const char* osdLanguageCode() {
+  const int language = TAP_GetSystemVar(1);
+  const char* code = iso639_1(language);
+  if (code == nullptr) LogPrintf(2, "OSD language code %d unknown.", language);
+  return code;
+}
+
 LangFileScope::LangFileScope(const char* folder, const char* fileName, const char* appName)
     : place(0), saved_{}, pushed_(false) {
   INISaveState(&saved_);

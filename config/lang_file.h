@@ -38,6 +38,10 @@ void resetLangStrings();
 
 /// A language file opened with the INI engine for one load: the engine's
 /// previous state and the current directory are set aside until it ends.
+/// The two-letter code of the receiver's OSD language; null (and a log line
+/// at level 2) when the language has none.
+const char* osdLanguageCode();
+
 struct LangFileScope {
   /// Changes into `folder` first when it is not null, then opens `fileName`.
   LangFileScope(const char* folder, const char* fileName, const char* appName);

@@ -26,12 +26,8 @@ void resetParental() {
 
 void loadParental() {
   resetParental();
-  const int language = TAP_GetSystemVar(1);
-  const char* code = iso639_1(language);
-  if (code == nullptr) {
-    LogPrintf(2, "OSD language code %d unknown.", language);
-    return;
-  }
+  const char* code = osdLanguageCode();
+  if (code == nullptr) return;
   LangFileScope file("/ProgramFiles/Settings", "epg-parental.lng", "Evlogue");
   if (!file.found()) {
     LogWriteEntry(2, "Unable to locate parental rating codes.");

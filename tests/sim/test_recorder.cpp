@@ -2,7 +2,6 @@
 // media files growing with virtual time, the ".inf" header, the slots' file
 // objects, deleting and renaming recordings, and the scenario steps.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstring>
@@ -17,6 +16,7 @@
 #include "sim/recorder.h"
 #include "support/recfiles.h"
 #include "tests/testlib/receiver_fixture.h"
+#include "tests/testlib/sim_process.h"
 
 namespace {
 
@@ -366,25 +366,11 @@ TEST_F(RecorderTest, RecInfoRefusesSlotsTheModelLacks) {
 
 // ---- The scenario steps, through the simulator program ----
 
-struct SimRun {
-  int status;
-  std::string output;
-};
-
 const std::string kScenarioOut = std::string(EVLOGUE_TEST_OUT) + "/recorder-scenarios";
 
 SimRun runScenario(const std::string& name, const std::string& text) {
-  std::filesystem::create_directories(kScenarioOut);
-  const std::string path = kScenarioOut + "/" + name + ".scn";
-  std::ofstream(path) << text;
-  const std::string command = std::string(EVLOGUE_BIN_DIR) + "/evlogue-sim --scenario " + path +
-                              " --out " + kScenarioOut + "/" + name + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  char buffer[512];
-  while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-  const int raw = pipe != nullptr ? pclose(pipe) : -1;
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output};
+  const std::string path = writeScenarioFile(kScenarioOut, name, text);
+  return runSimulator("--scenario " + path + " --out " + kScenarioOut + "/" + name);
 }
 
 std::string readHostFile(const std::string& path) {

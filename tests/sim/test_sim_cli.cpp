@@ -1,7 +1,6 @@
 // The simulated receiver as a program: the plug-in file it accepts, its exit
 // statuses and messages for bad scenarios.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstring>
@@ -12,33 +11,15 @@
 
 #include "sim/elf_sections.h"
 #include "sim/plugin.h"
+#include "tests/testlib/sim_process.h"
 
 namespace {
 
 const std::string kBin = EVLOGUE_BIN_DIR;
 const std::string kOut = std::string(EVLOGUE_TEST_OUT) + "/cli";
 
-struct SimRun {
-  int status;
-  std::string output;
-};
-
-// Runs evlogue-sim with `args`, stdout and stderr together.
-SimRun runSim(const std::string& args) {
-  const std::string command = kBin + "/evlogue-sim " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  char buffer[512];
-  while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
-  const int raw = pipe != nullptr ? pclose(pipe) : -1;
-  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, output};
-}
-
 std::string writeScenario(const std::string& name, const std::string& text) {
-  std::filesystem::create_directories(kOut);
-  const std::string path = kOut + "/" + name + ".scn";
-  std::ofstream(path) << text;
-  return path;
+  return writeScenarioFile(kOut, name, text);
 }
 
 TEST(SimCli, BuiltPluginCarriesItsIdentificationBlocks) {
@@ -70,7 +51,7 @@ TEST(SimCli, BuiltPluginCarriesItsIdentificationBlocks) {
 }
 
 TEST(SimCli, HelpExplainsTheOptions) {
-  const SimRun run = runSim("--help");
+  const SimRun run = runSimulator("--help");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.output.find("--scenario FILE"), std::string::npos);
   EXPECT_NE(run.output.find("--out DIR"), std::string::npos);
@@ -94,7 +75,7 @@ TEST(SimCli, BadScenarioLinesNameFileAndLineWithStatus2) {
   };
   for (const auto& c : cases) {
     const std::string path = writeScenario(c.name, c.text);
-    const SimRun run = runSim("--scenario " + path + " --out " + kOut + "/" + c.name);
+    const SimRun run = runSimulator("--scenario " + path + " --out " + kOut + "/" + c.name);
     EXPECT_EQ(run.status, 2) << c.name << "\n" << run.output;
     const std::string where = path + ":" + std::to_string(c.line) + ": ";
     EXPECT_NE(run.output.find(where), std::string::npos) << c.name << "\n" << run.output;
@@ -104,7 +85,7 @@ TEST(SimCli, BadScenarioLinesNameFileAndLineWithStatus2) {
 
 TEST(SimCli, FailedExpectationGivesStatus1) {
   const std::string path = writeScenario("failing", "start\nexpect log \"never written\"\n");
-  const SimRun run = runSim("--scenario " + path + " --out " + kOut + "/failing");
+  const SimRun run = runSimulator("--scenario " + path + " --out " + kOut + "/failing");
   EXPECT_EQ(run.status, 1) << run.output;
   EXPECT_NE(run.output.find(path + ":2: expectation failed: the log lacks \"never written\""),
             std::string::npos)
@@ -114,7 +95,7 @@ TEST(SimCli, FailedExpectationGivesStatus1) {
 TEST(SimCli, MissingFirmwareDatIsReportedAsNotResident) {
   const std::string path =
       writeScenario("no_dat", "set firmware-dat missing\nstart\nexpect unloaded\n");
-  const SimRun run = runSim("--scenario " + path + " --out " + kOut + "/no_dat");
+  const SimRun run = runSimulator("--scenario " + path + " --out " + kOut + "/no_dat");
   EXPECT_EQ(run.status, 0) << run.output;
   EXPECT_NE(run.output.find("the plug-in did not stay resident"), std::string::npos) << run.output;
 }
@@ -122,8 +103,8 @@ TEST(SimCli, MissingFirmwareDatIsReportedAsNotResident) {
 TEST(SimCli, RefusesAFileWithoutIdentificationBlocks) {
   // The test program itself is an ELF file without the blocks.
   const std::string path = writeScenario("refuse", "start\n");
-  const SimRun run =
-      runSim("--scenario " + path + " --out " + kOut + "/refuse --tap " + kBin + "/evlogue-sim");
+  const SimRun run = runSimulator("--scenario " + path + " --out " + kOut + "/refuse --tap " +
+                                  kBin + "/evlogue-sim");
   EXPECT_EQ(run.status, 2) << run.output;
   EXPECT_NE(run.output.find("is not a plug-in: it has no ._tap_header section"), std::string::npos)
       << run.output;
@@ -139,8 +120,8 @@ TEST(SimCli, DefaultScenarioIsDeterministic) {
     }
     return all.str();
   };
-  ASSERT_EQ(runSim("--out " + kOut + "/det1").status, 0);
-  ASSERT_EQ(runSim("--out " + kOut + "/det2").status, 0);
+  ASSERT_EQ(runSimulator("--out " + kOut + "/det1").status, 0);
+  ASSERT_EQ(runSimulator("--out " + kOut + "/det2").status, 0);
   const std::string first = diskOf(kOut + "/det1");
   EXPECT_NE(first.find("Evlogue.log"), std::string::npos);
   EXPECT_EQ(first, diskOf(kOut + "/det2"));
