@@ -5,10 +5,12 @@
 set -euo pipefail
 
 profile=${1:-test}
-packages=(cmake make g++ pkg-config libpng-dev)
+packages=(cmake make g++ pkg-config libpng-dev libjpeg-dev libfreetype-dev fonts-crosextra-carlito librsvg2-bin
+          libcpp-httplib-dev)
 if [ "$profile" = test ]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang clang-format libclang-rt-14-dev
-             g++-mipsel-linux-gnu qemu-user)
+             g++-mipsel-linux-gnu qemu-user clang-tidy lhasa libarchive-tools jlha-utils xmltv-util jq
+             curl valgrind)
 fi
 
 missing=()
