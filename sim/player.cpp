@@ -282,6 +282,16 @@ void playerReset() {
 
 using namespace sim;
 
+// The firmware's player speed, found by the plug-in under its C++ name. Mode 0
+// with speed 1 is normal-speed playback: a paused player plays on.
+void Appl_SetPlaybackSpeed(unsigned char mode, int speed, bool /*flag*/) {
+  noteCall("Appl_SetPlaybackSpeed " + std::to_string(mode) + " " + std::to_string(speed));
+  if (mode == 0 && speed == 1 && playerStatus().trickMode == TRICKMODE_Pause) {
+    std::string error;
+    playerResume(&error);
+  }
+}
+
 extern "C" {
 
 int TAP_Hdd_GetPlayInfo(TYPE_PlayInfo* info) {
