@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Fails when a C++ file differs from what clang-format makes of it.
+# Fails when a C++ file of the project differs from what clang-format makes of it.
+# Works on a plain copy of the tree (no git needed) and whatever folders exist.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-files=$(git ls-files '*.cpp' '*.h' 2>/dev/null || true)
-[ -n "$files" ] || files=$(find platform core capture playback archive external config support assets sim tools tests bench fuzz -name '*.cpp' -o -name '*.h' 2>/dev/null)
-# shellcheck disable=SC2086
-clang-format --dry-run --Werror $files
+mapfile -t files < <(find . \( -path ./.git -o -path './build*' -o -path ./sim-output \) -prune \
+  -o -type f \( -name '*.cpp' -o -name '*.h' \) -print | sort)
+[ ${#files[@]} -gt 0 ] || { echo "check-format: no C++ files found"; exit 1; }
+clang-format --dry-run --Werror "${files[@]}"
