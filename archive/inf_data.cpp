@@ -99,11 +99,27 @@ Removal removeBlock(const char* linuxPath, const InfBlock& gone) {
   return result;
 }
 
+// Whether the open file ends where its readable chain ends. Bytes behind the
+// chain (a header this code rejects, or anything else) may be a block another
+// reader still finds; Set and Delete then leave the file as it is.
+bool chainReachesEnd(const char* linuxPath, const char* operation, const char* name) {
+  const std::int64_t length = infData_Flen();
+  if (length <= kInfDataOffset) return true;
+  const std::int64_t end = infData_ChainEnd();
+  if (end >= length) return true;
+  LogEntryQZLibPrintf(1, "infData: %s of %s:%s refused, %lld bytes follow the last block at %lld",
+                      operation, linuxPath, name, static_cast<long long>(length - end),
+                      static_cast<long long>(end));
+  return false;
+}
+
 }  // namespace
 
 int infData_isAvail(const char* infFileName, const char* NameTag, dword* PayloadSize) {
   char linuxPath[kPathSize];
-  if (!validName(NameTag) || !toLinuxPath(infFileName, linuxPath)) return 0;
+  if (!toLinuxPath(infFileName, linuxPath)) return 0;
+  // Once the file is open the size is 0 unless a block is found; a null or
+  // empty name finds none.
   if (!infData_OpenFile(linuxPath)) return 0;
   const int found = infData_LocateSig(NameTag, PayloadSize);
   infData_CloseFile();
@@ -154,6 +170,10 @@ int infData_Set(const char* infFileName, const char* NameTag, dword PayloadSize,
     return 0;
   }
   if (!infData_OpenFile(linuxPath)) return 0;
+  if (!chainReachesEnd(linuxPath, "Set", NameTag)) {
+    infData_CloseFile();
+    return 0;
+  }
   int result = 1;
   if (PayloadSize != 0 && Data == nullptr) {
     LogEntryQZLibPrintf(1, "infData: PayloadSize of %s:%s is not 0, but data pointer is NULL!",
@@ -206,7 +226,7 @@ int infData_Delete(const char* infFileName, const char* NameTag) {
   if (!infData_OpenFile(linuxPath)) return 0;
   InfBlock block;
   int result = 0;
-  if (infData_FindBlock(NameTag, &block))
+  if (chainReachesEnd(linuxPath, "Delete", NameTag) && infData_FindBlock(NameTag, &block))
     result = removeBlock(linuxPath, block) == Removal::kRemoved ? 1 : 0;
   infData_CloseFile();
   return result;

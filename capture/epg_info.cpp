@@ -41,11 +41,22 @@ dword commonStep(dword a, dword b) {
   return a;
 }
 
+// Whether a walk of the pool has seen two entries: its result, a size or
+// none, then stands for the session, and copies no longer walk the pool.
+bool sizeSettled = false;
+
+bool plausibleSize(dword size) {
+  // Entries hold at least the fields up to citid, so a step below that is no
+  // array of entries, and a step of twice that or more may span two entries
+  // (only every other one in use).
+  return size >= kEPGEntryShortest && size < 2 * kEPGEntryShortest;
+}
+
 // The entry size to copy with: measured, or the shortest layout while the
 // size is not known.
 dword entrySize() {
-  const dword size = EPGInfoStructSize != 0 ? EPGInfoStructSize : EPGInfo_CalculateStructSize();
-  return size != 0 ? size : kEPGEntryShortest;
+  if (EPGInfoStructSize == 0 && !sizeSettled) EPGInfo_CalculateStructSize();
+  return EPGInfoStructSize != 0 ? EPGInfoStructSize : kEPGEntryShortest;
 }
 
 // The name: the first nameLength bytes of the text block. They go through a
@@ -190,23 +201,28 @@ dword EPGInfo_CalculateStructSize(FW_Appl_GetEvtListHeadInUsePool_t poolHead) {
   const void* head = Appl_GetEvtListHeadInUsePool(poolHead);
   if (head == nullptr) return 0;
   const dword headWord = ptrToWord(head);
-  dword step = 0, previous = 0;
+  dword step = 0, smallest = 0, previous = 0;
   dword link = firstLink(head);
   for (int steps = 0; link != 0 && link != headWord && steps < kMaxWalk; steps++) {
     const dword address = link - kPoolLinkOffset;
     if (previous != 0) {
       const dword distance = address > previous ? address - previous : previous - address;
-      if (distance != 0) step = commonStep(step, distance);
+      if (distance != 0) {
+        step = commonStep(step, distance);
+        if (smallest == 0 || distance < smallest) smallest = distance;
+      }
     }
     previous = address;
     link = wordToPtr<const EPGFirmwareEntry>(address)->poolLink;
   }
-  // Entries hold at least the fields up to citid, so a step below that is no
-  // array of entries, and a step of twice that or more may span two entries
-  // (only every other one in use): neither is kept.
-  if (step < kEPGEntryShortest || step >= 2 * kEPGEntryShortest) return 0;
-  EPGInfoStructSize = step;
-  return step;
+  if (smallest != 0) sizeSettled = true;
+  // The common step finds the size when no two entries in list order are
+  // neighbours; in a pool made of several blocks the distance between blocks
+  // spoils it, and the smallest distance stands in.
+  const dword size = plausibleSize(step) ? step : plausibleSize(smallest) ? smallest : 0;
+  if (size == 0) return 0;
+  EPGInfoStructSize = size;
+  return size;
 }
 
 void EPGInfo_Free() {
@@ -220,6 +236,7 @@ int EPGInfo_GetNrFreeEntries() {
 
 void resetEPGInfo() {
   EPGInfoStructSize = 0;
+  sizeSettled = false;
   std::memset(&EPGData, 0, sizeof EPGData);
   std::memset(&EPGFilter, 0, sizeof EPGFilter);
 }

@@ -159,9 +159,10 @@ const void* Appl_GetSameTimeEvent(
     FW_Appl_GetEvtListHeadInHash_t hashHead = FW_Appl_GetEvtListHeadInHash());
 
 /// Measures the firmware's entry size from the in-use pool: the common step of
-/// the distances between consecutive entries, taken when it lies from 68 to
-/// 135 bytes. Keeps it in EPGInfoStructSize and returns it, or returns 0
-/// (nothing kept) when it cannot be measured yet.
+/// the distances between consecutive entries when it lies from 68 to 135
+/// bytes, else the smallest distance when that does. Keeps it in
+/// EPGInfoStructSize and returns it, or returns 0 (nothing kept) when it
+/// cannot be measured. Copies measure only until a walk has seen two entries.
 /// `poolHead` is the firmware's in-use pool function (null: missing).
 dword EPGInfo_CalculateStructSize(
     FW_Appl_GetEvtListHeadInUsePool_t poolHead = FW_Appl_GetEvtListHeadInUsePool());

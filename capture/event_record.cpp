@@ -34,12 +34,12 @@ void evlgInitRecord(EventRecord* record) {
   record->nextrecord = -1;
 }
 
-int evlgAppendRecord(const char* linuxPath, const EventRecord& record) {
-  // A record that is only partly on disk would make the whole file fail the
-  // size check, losing every earlier record for playback; so a failed write
-  // puts the file back as it was.
+int evlgOpenAppend(const char* linuxPath, EvlgAppendFile* file) {
+  file->linuxPath = linuxPath;
+  file->fd = -1;
+  file->length = 0;
   EvlStat before;
-  const bool existed = sys().stat(linuxPath, &before) == 0;
+  file->existed = sys().stat(linuxPath, &before) == 0;
   const int fd = sys().open(linuxPath, O_WRONLY | O_CREAT | O_APPEND, 0666);
   if (fd < 0) {
     LogPrintf(2, "ERROR - saveEventinfo: Unable to open '%s'.", linuxPath);
@@ -51,13 +51,27 @@ int evlgAppendRecord(const char* linuxPath, const EventRecord& record) {
     sys().close(fd);
     return -1;
   }
+  file->fd = fd;
+  file->length = length;
+  return 0;
+}
+
+int evlgWriteAppend(EvlgAppendFile* file, const EventRecord& record) {
+  // A record that is only partly on disk would make the whole file fail the
+  // size check, losing every earlier record for playback; so a failed write
+  // puts the file back as it was.
+  if (file->fd < 0) return -1;
+  const int fd = file->fd;
+  file->fd = -1;
   const std::int64_t written = sys().write(fd, &record, kEvlgRecordSize);
   if (written == kEvlgRecordSize) {
     sys().close(fd);
     return 0;
   }
+  const char* linuxPath = file->linuxPath;
+  const std::int64_t length = file->length;
   const int shown = written < 0 ? 0 : static_cast<int>(written);
-  if (!existed && length == 0) {
+  if (!file->existed && length == 0) {
     sys().close(fd);
     const int removed = sys().unlink(linuxPath);
     LogPrintf(2, "ERROR - saveEventinfo: Short write to '%s' (%d of %d bytes), file %s.", linuxPath,
@@ -71,4 +85,10 @@ int evlgAppendRecord(const char* linuxPath, const EventRecord& record) {
             linuxPath, shown, kEvlgRecordSize, restored == 0 ? "restored" : "NOT restored",
             static_cast<long long>(length));
   return -1;
+}
+
+int evlgAppendRecord(const char* linuxPath, const EventRecord& record) {
+  EvlgAppendFile file;
+  if (evlgOpenAppend(linuxPath, &file) != 0) return -1;
+  return evlgWriteAppend(&file, record);
 }

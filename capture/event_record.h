@@ -146,3 +146,20 @@ void evlgInitRecord(EventRecord* record);
 /// was (its earlier length, or removed when this call created it). Failures
 /// are logged at level 2.
 int evlgAppendRecord(const char* linuxPath, const EventRecord& record);
+
+/// An EVLG file opened for appending one record.
+struct EvlgAppendFile {
+  const char* linuxPath;  ///< the caller's text; must live until the record is written
+  int fd;                 ///< -1 when not open
+  std::int64_t length;    ///< the file's length when it was opened
+  bool existed;           ///< whether the file was there before the open
+};
+
+/// First half of evlgAppendRecord: opens (creating) the EVLG file at
+/// `linuxPath` and finds its end. 0 on success; -1, logged, otherwise.
+int evlgOpenAppend(const char* linuxPath, EvlgAppendFile* file);
+
+/// Second half: writes `record` at the end of the file opened by
+/// evlgOpenAppend and closes it, putting the file back as it was on a short
+/// or failed write. 0 when the whole record is on disk.
+int evlgWriteAppend(EvlgAppendFile* file, const EventRecord& record);

@@ -18,12 +18,10 @@
 
 namespace {
 
-// Linux path of a file in the plug-in folder: "%010d" of the inode (eleven
-// characters for the most negative one) and the extension.
-constexpr std::size_t kFileNameSize = sizeof kPluginFolderLinux + 24;
+constexpr std::size_t kFileNameSize = kPluginFilePathSize;
 
 void pluginFile(char (&path)[kFileNameSize], int inode, const char* extension) {
-  std::snprintf(path, sizeof path, "%s/%010d%s", kPluginFolderLinux, inode, extension);
+  pluginFilePath(path, sizeof path, static_cast<std::uint32_t>(inode), extension);
 }
 
 // The record image is built here rather than on the stack: the firmware's
@@ -33,9 +31,11 @@ EventRecord image;
 // Makes sure the plug-in folder exists; the firmware's current directory is
 // left as it was.
 void ensurePluginFolder() {
-  const int pushed = HDD_TAP_PushDir();
-  const int found = HDD_ChangeDir(kPluginFolder);
-  if (pushed) HDD_TAP_PopDir();
+  int found = 0;
+  {
+    const SavedCurrentDir saved;
+    found = HDD_ChangeDir(kPluginFolder);
+  }
   if (found) return;
   LogPrintf(2, "ERROR - Directory '%s' not found, creating one.", kPluginFolder);
   sys().mkdir(kPluginFolderLinux, 0777);
@@ -114,7 +114,9 @@ void fillEvent(const EPGInfo& event) {
   image.serviceid = event.serviceid;
   image.servicetype = static_cast<byte>(event.servicetype);
   image.servicenum = event.servicenum;
-  copyText(image.lang, sizeof image.lang, event.lang, sizeof event.lang, 3);
+  // The language code is three bytes as broadcast, NULs among them kept.
+  std::memcpy(image.lang, event.lang, 3);
+  image.lang[3] = '\0';
   image.parental = event.parental;
   image.namelength = event.namelength;
   image.descriptionlength = event.descriptionlength;
@@ -142,6 +144,13 @@ int saveEventInfo(int inode, dword recordedSeconds, dword blocks, int* counter, 
   ensurePluginFolder();
   if (infName != nullptr && linkRecording(inode, infName) != 0) return -1;
 
+  // The file is opened before the record is built: when it cannot be, the
+  // log shows the failure alone, and no sequence number is taken.
+  char evlgName[kFileNameSize];
+  pluginFile(evlgName, inode, ".EVLG");
+  EvlgAppendFile file;
+  if (evlgOpenAppend(evlgName, &file) != 0) return -1;
+
   evlgInitRecord(&image);
   word mjd = 0;
   byte hour = 0, minute = 0, second = 0;
@@ -156,11 +165,9 @@ int saveEventInfo(int inode, dword recordedSeconds, dword blocks, int* counter, 
   image.blocks = blocks;
   fillEvent(event);
 
-  char evlgName[kFileNameSize];
-  pluginFile(evlgName, inode, ".EVLG");
   // The counter follows the file: a record that did not reach the disk takes
   // no sequence number, so the numbers in a file stay consecutive.
-  if (evlgAppendRecord(evlgName, image) != 0) return -1;
+  if (evlgWriteAppend(&file, image) != 0) return -1;
   (*counter)++;
   return 0;
 }

@@ -5,11 +5,8 @@
 #pragma once
 
 #include "capture/epg_info.h"
+#include "capture/plugin_files.h"
 #include "platform/tap_types.h"
-
-/// The plug-in folder as the firmware names it and as Linux does.
-constexpr char kPluginFolder[] = "/ProgramFiles/Settings/Evlogue";
-constexpr char kPluginFolderLinux[] = "/mnt/hd/ProgramFiles/Settings/Evlogue";
 
 /// Appends the record of `event` to "%010d.EVLG" (named by `inode`, the
 /// recording's ".inf" inode), with `recordedSeconds` and `blocks` as the

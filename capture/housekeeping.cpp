@@ -1,7 +1,9 @@
 #include "capture/housekeeping.h"
 
+#include <cstdint>
 #include <cstdio>
 
+#include "capture/plugin_files.h"
 #include "core/logging.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
@@ -19,27 +21,31 @@ void deleteFile(const char* name) {
   TAP_Hdd_Delete(name);
 }
 
-// The three files of the recording whose link is `linkName`.
-void removeRecordingFiles(const char* linkName) {
+// The three files of the recording `inode` whose link is `linkName`.
+void removeRecordingFiles(const char* linkName, std::uint32_t inode) {
   char name[64];
   std::snprintf(name, sizeof name, "%.50s", linkName);
   deleteFile(name);
-  std::snprintf(name, sizeof name, "%.10s.EVLG", linkName);
+  pluginFileName(name, sizeof name, inode, ".EVLG");
   deleteFile(name);
-  std::snprintf(name, sizeof name, "%.10s.ARCH", linkName);
+  pluginFileName(name, sizeof name, inode, ".ARCH");
   deleteFile(name);
 }
 
 // Removes the files of the recording whose link `entry` is when the link is
-// the inode's last name; true when it did.
+// the inode's last name; true when it did. Only links the writer named are
+// looked at: the other files are named from the link's inode, and a file of
+// another name was not made here.
 bool cleanIfOrphaned(const char* folderPath, TYPE_FolderEntry* entry) {
   entry->name[sizeof entry->name - 1] = '\0';
+  std::uint32_t inode = 0;
+  if (!pluginFileInode(entry->name, ".INF", &inode)) return false;
   char path[256];
   std::snprintf(path, sizeof path, "%.100s/%.50s", folderPath, entry->name);
   EvlStat st{};
   if (sys().stat(path, &st) != 0 || st.nlink != 1) return false;
   LogPrintf(3, "  File to be deleted='%s'.", path);
-  removeRecordingFiles(entry->name);
+  removeRecordingFiles(entry->name, inode);
   return true;
 }
 
@@ -65,9 +71,11 @@ int Housekeeping() {
   const dword count = TAP_Hdd_FindFirst(&entry, ".INF");
   LogPrintf(3, "  Count of .INF files in dir = %d.", static_cast<int>(count));
   int cleaned = 0;
+  // As many entries as the first call counted: what TAP_Hdd_FindNext answers
+  // is not a sign of the end on every firmware.
   for (dword i = 0; i < count; i++) {
     if (entry.attr == kPlainFileAttr && cleanIfOrphaned(folderPath, &entry)) cleaned++;
-    if (TAP_Hdd_FindNext(&entry) == 0) break;
+    if (i + 1 < count) TAP_Hdd_FindNext(&entry);
   }
   LogPrintf(2, "  Total files cleaned up = %d.", cleaned);
   return 0;

@@ -58,11 +58,18 @@ bool slotIdle(int slot) {
   return savedRecs[slot].recType == kSlotIdle;
 }
 
-// The slot's recording has ended (stopped, or replaced by another recording
-// in the same slot): it is closed once, and the slot is idle again.
-void closeRecording(int slot) {
+// The slot no longer records: its recording is closed once, and the slot is
+// idle again. (The archive preparation of a stopped recording joins here.)
+void stopRecording(int slot) {
   LogPrintf(2, "Recording '%s' in slot %d stopped after %d events.", savedEvent[slot].name, slot,
             savedEventCount[slot]);
+  markIdle(slot);
+}
+
+// The slot records another recording than the one it followed: the earlier
+// one has ended there and is let go without a stop line. (The archive
+// preparation "on inode change" joins here.)
+void replaceRecording(int slot) {
   markIdle(slot);
 }
 
@@ -94,14 +101,23 @@ dword recordedBlocks(const char* mediaPath) {
   return static_cast<dword>(static_cast<std::int64_t>(size) / gBlockFactor);
 }
 
-// The inode of the recording's ".inf". When it cannot be read the slot keeps
-// the inode it follows (0 for a slot that follows nothing), so a passing
-// failure neither ends the recording nor starts another.
-int infInode(int slot, const char* infPath) {
+// Whether `rec` still describes the recording the slot follows: same file
+// name and same start.
+bool sameRecording(int slot, const TYPE_RecInfo& rec) {
+  return !slotIdle(slot) && savedRecs[slot].startTime == rec.startTime &&
+         std::strncmp(savedRecs[slot].fileName, rec.fileName, sizeof rec.fileName) == 0;
+}
+
+// The inode of the recording's ".inf". When it cannot be read, a slot that
+// still records the recording it follows keeps that inode, so a passing
+// failure neither ends the recording nor starts another; a slot whose
+// recording changed has no recording to follow (0) until the inode can be
+// read, so that no record lands in the earlier recording's file.
+int infInode(int slot, const TYPE_RecInfo& rec, const char* infPath) {
   EvlStat st{};
-  if (sys().stat(infPath, &st) == 0) return static_cast<int>(st.inode);
+  if (sys().stat(infPath, &st) == 0) return static_cast<int>(static_cast<std::uint32_t>(st.inode));
   LogPrintf(2, "ERROR - listRecordings: Unable to get inode of INF file '%s'.", infPath);
-  return savedInode[slot];
+  return sameRecording(slot, rec) ? savedInode[slot] : 0;
 }
 
 void scanRecordingSlot(int slot, const TYPE_RecInfo& rec) {
@@ -128,11 +144,11 @@ void scanRecordingSlot(int slot, const TYPE_RecInfo& rec) {
   const dword blocks = recordedBlocks(mediaPath);
   char infPath[sizeof mediaPath + 4];
   std::snprintf(infPath, sizeof infPath, "%s.inf", mediaPath);
-  const int inode = infInode(slot, infPath);
+  const int inode = infInode(slot, rec, infPath);
 
   // Another recording in a slot that still follows one: the earlier one has
-  // ended, and is closed here once.
-  if (inode != savedInode[slot] && savedInode[slot] != 0) closeRecording(slot);
+  // ended, and is let go here once.
+  if (inode != savedInode[slot] && savedInode[slot] != 0) replaceRecording(slot);
   const bool isNew = inode != 0 && EPGData.starttime != 0 &&
                      (inode != savedInode[slot] || (slotIdle(slot) && rec.startTime != 0));
   if (isNew) {
@@ -197,7 +213,7 @@ dword listRecordings() {
     if (recording) {
       scanRecordingSlot(slot, rec);
     } else if (!slotIdle(slot)) {
-      closeRecording(slot);
+      stopRecording(slot);
     }
   }
   return 0;

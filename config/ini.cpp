@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/syslib.h"
 #include "platform/tap_api.h"
 #include "support/dirstack.h"
 #include "support/paths.h"
@@ -18,6 +19,8 @@ constexpr dword kEmptyBufferSize = 512;
 constexpr dword kOpenGranule = 512;
 constexpr dword kGrowGranule = 1024;
 constexpr std::uint64_t kMaxBufferSize = 0xFFFFFFFFu;
+
+constexpr const char kUtf8Mark[3] = {'\xEF', '\xBB', '\xBF'};
 
 constexpr const char kProgramFiles[] = "/ProgramFiles";
 constexpr const char kSettings[] = "/ProgramFiles/Settings";
@@ -127,6 +130,10 @@ int readWholeFile(TYPE_File* file, int location) {
     TAP_MemFree(text);
     return 0;
   }
+  // A byte-order mark that PC editors put in front of UTF-8 text is not part
+  // of the first line.
+  if (length >= sizeof kUtf8Mark && std::memcmp(text, kUtf8Mark, sizeof kUtf8Mark) == 0)
+    std::memmove(text, text + sizeof kUtf8Mark, length - sizeof kUtf8Mark + 1);
   // The text ends at its first NUL; it always ends with a line end, for which
   // the two spare granules leave room.
   const std::size_t used = std::strlen(text);
@@ -135,13 +142,46 @@ int readWholeFile(TYPE_File* file, int location) {
   return location;
 }
 
+// The Linux path of `name` in the firmware's current directory; false when
+// the directory cannot be read or the path does not fit.
+bool linuxPathHere(const char* name, char* path, std::size_t size) {
+  char dir[kDirEntrySize];
+  if (HDD_TAP_GetCurrentDir(dir) != 0 || dir[0] != '/') return false;
+  std::size_t dirLength = std::strlen(dir);
+  while (dirLength > 0 && dir[dirLength - 1] == '/') dirLength--;
+  const int n =
+      std::snprintf(path, size, "%s%.*s/%s", kMountPoint, static_cast<int>(dirLength), dir, name);
+  return n > 0 && static_cast<std::size_t>(n) < size;
+}
+
+// Writes the open text as `fileName` of the current directory: into a new
+// file beside it first, which then takes the name in one step, so that a
+// power cut leaves the old file or the new one, never none. 1 when every byte
+// was written and the new file has the name.
+int replaceFile(const char* fileName) {
+  char newName[kPathSize];
+  const int n = std::snprintf(newName, sizeof newName, "%s%s", fileName, kINISaveSuffix);
+  char from[kPathSize], to[kPathSize];
+  if (n <= 0 || static_cast<std::size_t>(n) >= sizeof newName ||
+      !linuxPathHere(newName, from, sizeof from) || !linuxPathHere(fileName, to, sizeof to))
+    return 0;
+  TYPE_File* file = TAP_Hdd_Create(newName, ATTR_NORMAL);
+  if (file == nullptr) return 0;
+  const auto length = static_cast<dword>(std::strlen(INIBuffer));
+  const dword written = length > 0 ? TAP_Hdd_Fwrite(INIBuffer, 1, length, file) : 0;
+  TAP_Hdd_Fclose(file);
+  if (written == length && sys().rename(from, to) == 0) return 1;
+  TAP_Hdd_Delete(newName);
+  return 0;
+}
+
 }  // namespace
 
 int INIOpenFile(const char* fileName, const char* appName) {
   INICloseFile();
   if (fileName == nullptr || fileName[0] == '\0') return 0;
 
-  HDD_TAP_PushDir();
+  const SavedCurrentDir saved;
   int location = kINIPlaceFailed;
   char folder[kPathSize] = "";
   if (fileHere(fileName)) {
@@ -178,7 +218,6 @@ int INIOpenFile(const char* fileName, const char* appName) {
       TAP_Hdd_Fclose(file);
     }
   }
-  HDD_TAP_PopDir();
   return result;
 }
 
@@ -285,25 +324,14 @@ int INISaveFile(const char* fileName, int location, const char* appName) {
        !appFolder(appName, appPath, sizeof appPath)))
     return 0;
 
-  HDD_TAP_PushDir();
+  const SavedCurrentDir saved;
   bool entered = true;
   if (location >= kINIPlaceAppFolder) {
     entered = HDD_ChangeDir(kProgramFiles) == 1;
     if (entered && location <= kINIPlaceSettings) entered = enterCreating("Settings", kSettings);
     if (entered && location == kINIPlaceAppFolder) entered = enterCreating(appName, appPath);
   }
-  int result = 0;
-  if (entered) {
-    TAP_Hdd_Delete(fileName);
-    if (TYPE_File* file = TAP_Hdd_Create(fileName, ATTR_NORMAL)) {
-      const auto length = static_cast<dword>(std::strlen(INIBuffer));
-      const dword written = length > 0 ? TAP_Hdd_Fwrite(INIBuffer, 1, length, file) : 0;
-      result = written == length ? 1 : 0;
-      TAP_Hdd_Fclose(file);
-    }
-  }
-  HDD_TAP_PopDir();
-  return result;
+  return entered ? replaceFile(fileName) : 0;
 }
 
 void INICloseFile() {

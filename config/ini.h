@@ -9,6 +9,9 @@
 constexpr int kINIMaxKeyLength = 78;
 /// Characters of a value that INIGetInt considers ("-2147483648").
 constexpr int kINIMaxIntLength = 11;
+/// INISaveFile writes the new text into the file's name with this appended,
+/// beside the file, and then renames it over the file.
+constexpr char kINISaveSuffix[] = ".new";
 
 /// Where INIOpenFile found a file and where INISaveFile writes it.
 enum INIPlace : int {

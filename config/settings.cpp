@@ -80,15 +80,16 @@ void loadINISettings() {
   mValScan = 5;
   mValLogging = 0;
 
-  HDD_TAP_PushDir();
-  HDD_ChangeDir(kSettingsFolder);
-  if (INIOpenFile(kSettingsFile, kAppName) >= kINIPlaceCurrentDir) {
-    LogWriteEntry(3, "Reading INI file.");
-    for (const SettingKey& s : kSettingKeys)
-      *s.value = INIGetInt(s.key, s.defaultValue, s.minValue, s.maxValue);
+  {
+    const SavedCurrentDir saved;
+    HDD_ChangeDir(kSettingsFolder);
+    if (INIOpenFile(kSettingsFile, kAppName) >= kINIPlaceCurrentDir) {
+      LogWriteEntry(3, "Reading INI file.");
+      for (const SettingKey& s : kSettingKeys)
+        *s.value = INIGetInt(s.key, s.defaultValue, s.minValue, s.maxValue);
+    }
+    INICloseFile();
   }
-  INICloseFile();
-  HDD_TAP_PopDir();
   LogWriteEntry(3, "Loaded configuration from INI file.");
 
   calculateFreq();
@@ -101,13 +102,14 @@ void loadINISettings() {
 
 void saveINISettings() {
   LogWriteEntry(2, "Saving configuration to INI file.");
-  HDD_TAP_PushDir();
-  HDD_ChangeDir(kSettingsFolder);
-  INIOpenFile(kSettingsFile, kAppName);  // an existing file keeps its other lines
-  for (const SettingKey& s : kSettingKeys) INISetInt(s.key, *s.value);
-  // The open left the current directory at the settings folder.
-  INISaveFile(kSettingsFile, kINIPlaceCurrentDir, kAppName);
-  INICloseFile();
-  HDD_TAP_PopDir();
+  {
+    const SavedCurrentDir saved;
+    HDD_ChangeDir(kSettingsFolder);
+    INIOpenFile(kSettingsFile, kAppName);  // an existing file keeps its other lines
+    for (const SettingKey& s : kSettingKeys) INISetInt(s.key, *s.value);
+    // The open left the current directory at the settings folder.
+    INISaveFile(kSettingsFile, kINIPlaceCurrentDir, kAppName);
+    INICloseFile();
+  }
   LogWriteEntry(3, "Saved configuration to INI file.");
 }

@@ -12,6 +12,7 @@ constexpr char kFileName[] = "FirmwareTMS.dat";
 constexpr dword kMaxFileSize = 4 * 1024 * 1024;
 
 byte* image = nullptr;
+dword imageSize = 0;
 dword systemType = 0;
 
 // Changes into the folder that holds the file, searched like the settings
@@ -31,12 +32,19 @@ bool enterFolderWithFile() {
 bool isValid(const byte* data, dword size) {
   if (size < kFirmwareDatHeaderSize) return false;
   if (readU32(data) != kFirmwareDatMagic || readU32(data + 8) != 0) return false;
-  const dword count = readU32(data + 12);
-  return count <= (size - kFirmwareDatHeaderSize) / kFirmwareDatRecordSize;
+  return true;
+}
+
+// The records the file holds: its count, but never more whole records than
+// the file has behind the header.
+dword recordCount() {
+  const dword present = (imageSize - kFirmwareDatHeaderSize) / kFirmwareDatRecordSize;
+  const dword count = readU32(image + 12);
+  return count < present ? count : present;
 }
 
 bool loadImage() {
-  const int pushed = HDD_TAP_PushDir();
+  const SavedCurrentDir saved;
   bool loaded = false;
   if (enterFolderWithFile()) {
     TYPE_File* file = TAP_Hdd_Fopen(kFileName);
@@ -45,6 +53,7 @@ bool loadImage() {
       byte* data = size <= kMaxFileSize ? static_cast<byte*>(TAP_MemAlloc(size + 1)) : nullptr;
       if (data != nullptr && TAP_Hdd_Fread(data, size, 1, file) == 1 && isValid(data, size)) {
         image = data;
+        imageSize = size;
         loaded = true;
       } else if (data != nullptr) {
         TAP_MemFree(data);
@@ -52,7 +61,6 @@ bool loadImage() {
       TAP_Hdd_Fclose(file);
     }
   }
-  if (pushed) HDD_TAP_PopDir();
   return loaded;
 }
 
@@ -72,7 +80,7 @@ int LoadFirmwareDat(const byte** file, const byte** firstRecord, const byte** en
   if (file != nullptr) *file = image;
   if (firstRecord != nullptr) *firstRecord = image + kFirmwareDatHeaderSize;
   if (end != nullptr)
-    *end = image + kFirmwareDatHeaderSize + readU32(image + 12) * kFirmwareDatRecordSize;
+    *end = image + kFirmwareDatHeaderSize + recordCount() * kFirmwareDatRecordSize;
   return 1;
 }
 

@@ -43,35 +43,13 @@ void makeStamp(int stampFormat, char* stamp, std::size_t size) {
   std::snprintf(stamp, size, text[0] != '\0' ? "%s " : "%s", text);
 }
 
-// Keeps the firmware's current directory across a logging call: on the
-// directory stack, or in a place of its own when the stack is full, so that
-// a line logged deep inside nested saves neither unbalances the stack nor
-// leaves the caller in the log folder.
-struct SavedDir {
-  int pushed;
-  char spare[kDirEntrySize];
-};
-
-void saveDir(SavedDir* saved) {
-  saved->pushed = HDD_TAP_PushDir();
-  saved->spare[0] = '\0';
-  if (!saved->pushed) HDD_TAP_GetCurrentDir(saved->spare);
-}
-
-void restoreDir(const SavedDir* saved) {
-  if (saved->pushed) {
-    HDD_TAP_PopDir();
-  } else {
-    HDD_ChangeDir(saved->spare);
-  }
-}
-
 }  // namespace
 
 void LogWriteEntry(int level, const char* text) {
   if (mValLogging < level) return;
-  SavedDir saved;
-  saveDir(&saved);
+  // A line logged deep inside nested saves neither unbalances the stack nor
+  // leaves the caller in the log folder.
+  const SavedCurrentDir saved;
   if (!logFolderMade) {
     logFolderMade = true;
     HDD_ChangeDir("/ProgramFiles/Settings/Evlogue");
@@ -79,7 +57,6 @@ void LogWriteEntry(int level, const char* text) {
   }
   HDD_ChangeDir("/ProgramFiles/Settings/Evlogue/Logs");
   LogEntry("Evlogue.log", "Evlogue", 1, 5, text);
-  restoreDir(&saved);
 }
 
 void LogPrintf(int level, const char* format, ...) {
@@ -140,8 +117,7 @@ void LogEntryQZLibPrintf(int toConsole, const char* format, ...) {
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
 
-  SavedDir saved;
-  saveDir(&saved);
+  const SavedCurrentDir saved;
   if (!HDD_ChangeDir("/ProgramFiles/Settings")) {
     HDD_ChangeDir("/ProgramFiles");
     if (!TAP_Hdd_Exist("Settings")) TAP_Hdd_Create("Settings", ATTR_FOLDER_CREATE);
@@ -166,7 +142,6 @@ void LogEntryQZLibPrintf(int toConsole, const char* format, ...) {
     std::snprintf(line, sizeof line, "%s QZLIB - %s\n", stamp, message);
     PrintNet(line);
   }
-  restoreDir(&saved);
 }
 
 int PrintNet(const char* text) {

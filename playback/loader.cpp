@@ -10,6 +10,7 @@
 #include <initializer_list>
 
 #include "archive/inf_data.h"
+#include "capture/plugin_files.h"
 #include "config/settings.h"
 #include "core/globals.h"
 #include "core/logging.h"
@@ -27,7 +28,6 @@
 namespace {
 
 constexpr char kDataFilesDir[] = "/mnt/hd/DataFiles/";
-constexpr char kEvlgPathFormat[] = "/mnt/hd/ProgramFiles/Settings/Evlogue/%010ld.EVLG";
 constexpr int kPlaybackSlots = 4;
 constexpr int kNoRetainedRecord = 9999;
 constexpr std::size_t kMountPrefix = 7;  // "/mnt/hd"
@@ -149,8 +149,8 @@ bool readInfHeader() {
 // cannot be mapped counts as missing. An empty file is held without a mapping,
 // so that validation reports it as empty.
 bool mapEvlgFile() {
-  char path[kPathSize];
-  std::snprintf(path, sizeof path, kEvlgPathFormat, static_cast<long>(gPlayInode));
+  char path[kPluginFilePathSize];
+  pluginFilePath(path, sizeof path, gPlayInode, ".EVLG");
   const int fd = sys().open(path, O_RDWR, 0);
   if (fd < 0) return false;
   EvlStat st{};
@@ -210,6 +210,7 @@ bool validateRecords() {
               static_cast<unsigned long>(gEvlgMemSize));
   } else {
     gEvlgMemRecs = static_cast<int>(gEvlgMemSize / kEvlgRecordSize);
+    gEvlgErrorRecords = gEvlgMemRecs;
     LogPrintf(2, "EVLG records = %d.", gEvlgMemRecs);
     if (check == kEvlgEmpty) {
       LogWriteEntry(2, "EVLG found with zero records.");
@@ -323,9 +324,10 @@ void checkRecordingSlots(LoadRun& run) {
         info.svcNum == run.play.svcNum && std::strcmp(slotInf, gINFfullName) == 0) {
       gHideArchive = 1;
       gChasePlaySlot = slot;
+      // Only the recording's end moves; gINFEndTime stays the `.inf`'s E, and
+      // the overlay greys what lies behind it.
       setInfDurationMinutes(info.duration);
       run.recordingEnd = AddTime(info.startTime, info.duration);
-      gINFEndTime = run.recordingEnd;
       LogPrintf(2, "Chaseplay Start = %s, ", TimeFormat(info.startTime, 0, 1));
       LogPrintf(2, "  End = %s, ", TimeFormat(run.recordingEnd, 0, 1));
       LogPrintf(2, "  Duration = %d, file = %.128s.", info.duration, info.fileName);
@@ -371,6 +373,7 @@ int checkPlayback() {
   gPausedFlag = 0;
   gPlayInode = 0;
   gRecFlag = 0;
+  gEvlgErrorRecords = 0;
   const int playResult = TAP_Hdd_GetPlayInfo(&run.play);
   LogPrintf(2,
             "GetPlayInfo returned %d, playMode = %d, trickMode = %d. current/total block %ld/%ld.",
@@ -473,10 +476,10 @@ int checkPlayback() {
     return 1;
   }
 
-  if (evlgNeedsProcessing(gEvlgMemPointer, gEvlgMemRecs)) {
-    evlgProcessDuplicates(gEvlgMemPointer, gEvlgMemRecs, run.recordingStart, run.recordingEnd);
-    if (evlgSource == EvlgSource::File) sys().msync(gEvlgMemMap, gEvlgMemSize, MS_SYNC);
-  }
+  // The same pass the tests and the fuzzer run; validation was logged above.
+  bool processed = false;
+  evlgProcessArea(gEvlgMemMap, gEvlgMemSize, run.recordingStart, run.recordingEnd, &processed);
+  if (processed && evlgSource == EvlgSource::File) sys().msync(gEvlgMemMap, gEvlgMemSize, MS_SYNC);
 
   run.playbackTime = playbackTime(run);
   scanRecords(run);

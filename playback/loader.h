@@ -45,6 +45,10 @@ extern dword gEvlgMemSize;            ///< bytes of the record area
 extern byte* gEvlgMemMap;             ///< the mapping or archive buffer; what is released
 extern EventRecord* gEvlgMemPointer;  ///< the first record (same address as gEvlgMemMap)
 extern int gEvlgMemRecs;              ///< number of records
+/// The number of records the last checkPlayback found before it accepted or
+/// gave up (0 when it got no further than the size check); unlike gEvlgMemRecs
+/// it outlives the release, for the web reply's "error_records".
+extern int gEvlgErrorRecords;
 
 // ---- Results for the overlay and its key handlers ----
 extern int gINFcurrentRec;       ///< index of the selected record

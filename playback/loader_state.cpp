@@ -29,6 +29,7 @@ dword gEvlgMemSize;
 byte* gEvlgMemMap;
 EventRecord* gEvlgMemPointer;
 int gEvlgMemRecs;
+int gEvlgErrorRecords;
 
 int gINFcurrentRec = -1;
 int gINFcurrentRecTime = -1;
@@ -79,6 +80,7 @@ void resetPlaybackLoader() {
   std::memset(gINFrec, 0, sizeof gINFrec);
   gINFEndTime = 0;
   gTotalBlocksFromFileSize = 0;
+  gEvlgErrorRecords = 0;
   gINFcurrentRec = gINFcurrentRecTime = -1;
   gINFfirstRec = 9999;
   gDisplayStartTime = gDisplayEndTime = 0;

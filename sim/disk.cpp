@@ -169,6 +169,10 @@ void resetInodes() {
   nextInode = 1001;
 }
 
+void setNextInode(std::uint64_t inode) {
+  nextInode = inode;
+}
+
 void attachSysLib(EvlSysLib* t) {
   *t = EvlSysLib{simOpen,     simRead,      simWrite, simLseek,  simClose,  simStat,
                  simLstat,    simFstat,     simLink,  simMmap,   simMsync,  simMunmap,

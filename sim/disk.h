@@ -24,6 +24,9 @@ void forgetInode(const std::string& hostFile);
 /// Forgets every inode number (a fresh disk).
 void resetInodes();
 
+/// The number the next file new to the disk gets (tests of large inodes).
+void setNextInode(std::uint64_t inode);
+
 /// Points every entry of the plug-in's system-library table at the simulated disk.
 void attachSysLib(EvlSysLib* table);
 

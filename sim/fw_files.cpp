@@ -251,7 +251,7 @@ dword TAP_Hdd_FindNext(TYPE_FolderEntry* entry) {
     return 0;
   }
   fillEntry(entry, search, search.names[search.next++]);
-  return 1;
+  return receiver().settings.findNextAnswer;
 }
 
 }  // extern "C"

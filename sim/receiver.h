@@ -20,12 +20,13 @@ struct ReceiverSettings {
   dword recSlots = 4;     ///< recorder slots in FirmwareTMS.dat
   byte recExtension = 0;  ///< 0 ".rec", 1 ".mpg"
   FirmwareDatKind firmwareDat = FirmwareDatKind::Valid;
-  int chdirSuccess = 1;     ///< what TAP_Hdd_ChangeDir answers when it succeeds
-  dword state = 1;          ///< TAP_GetState: state
-  dword subState = 0;       ///< TAP_GetState: sub-state
-  byte infoBoxTimer = 255;  ///< below 255: the firmware's info box is shown
-  int idleInterval = 10;    ///< ticks between idle events while time passes
-  int osdLanguage = 0;      ///< system variable 1
+  int chdirSuccess = 1;      ///< what TAP_Hdd_ChangeDir answers when it succeeds
+  dword findNextAnswer = 1;  ///< what TAP_Hdd_FindNext answers when it gives an entry
+  dword state = 1;           ///< TAP_GetState: state
+  dword subState = 0;        ///< TAP_GetState: sub-state
+  byte infoBoxTimer = 255;   ///< below 255: the firmware's info box is shown
+  int idleInterval = 10;     ///< ticks between idle events while time passes
+  int osdLanguage = 0;       ///< system variable 1
 };
 
 /// A generated or scenario event waiting for delivery.

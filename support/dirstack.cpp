@@ -94,6 +94,18 @@ int HDD_ChangeDir(const char* directory) {
   return TAP_Hdd_ChangeDir(utf8Dir) == ChDirSuccessful ? 1 : 0;
 }
 
+SavedCurrentDir::SavedCurrentDir() : pushed(HDD_TAP_PushDir()), spare{} {
+  if (!pushed) HDD_TAP_GetCurrentDir(spare);
+}
+
+SavedCurrentDir::~SavedCurrentDir() {
+  if (pushed) {
+    HDD_TAP_PopDir();
+  } else {
+    HDD_ChangeDir(spare);
+  }
+}
+
 void resetDirStack() {
   dirStackDepth = -1;
   ReturnTypeToBeChecked = 1;

@@ -23,3 +23,18 @@ int HDD_ChangeDir(const char* directory);
 
 /// Forgets the saved directories and the learnt success value (fresh plug-in).
 void resetDirStack();
+
+/// Keeps the firmware's current directory for a scope: saved on the directory
+/// stack when made and changed back when the scope ends. The stack is popped
+/// only when the save pushed onto it, so a failed save never takes a saved
+/// directory of the caller; with the stack full the directory is kept in the
+/// guard itself and changed back from there.
+struct SavedCurrentDir {
+  SavedCurrentDir();
+  ~SavedCurrentDir();
+  SavedCurrentDir(const SavedCurrentDir&) = delete;
+  SavedCurrentDir& operator=(const SavedCurrentDir&) = delete;
+
+  int pushed;                 ///< 1 when the directory went onto the stack
+  char spare[kDirEntrySize];  ///< the directory when it did not
+};

@@ -49,20 +49,25 @@ void transitions(dword rule, dword time, dword* start, dword* end) {
     DST_GetTransitions_Manual(start, end);
 }
 
-// Opens "DST.ini" with the engine's and the directory's state put aside;
-// closeDstFile puts them back. false when there is no such file.
-bool openDstFile(INIState* saved) {
-  INISaveState(saved);
-  HDD_TAP_PushDir();
-  HDD_ChangeDir(kDstFolder);
-  return INIOpenFile(kDstFile, "") >= kINIPlaceCurrentDir;
-}
+// "DST.ini", open for the scope, with the engine's and the directory's state
+// put aside meanwhile and put back at its end.
+struct DstFile {
+  DstFile() {
+    INISaveState(&saved);
+    HDD_ChangeDir(kDstFolder);
+    open = INIOpenFile(kDstFile, "") >= kINIPlaceCurrentDir;
+  }
+  ~DstFile() {
+    INICloseFile();
+    INIRestoreState(&saved);
+  }
+  DstFile(const DstFile&) = delete;
+  DstFile& operator=(const DstFile&) = delete;
 
-void closeDstFile(const INIState* saved) {
-  INICloseFile();
-  HDD_TAP_PopDir();
-  INIRestoreState(saved);
-}
+  INIState saved{};
+  const SavedCurrentDir dir;  // made before the body runs, restored after it
+  bool open = false;
+};
 
 char lowerCase(char c) {
   return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -143,8 +148,8 @@ dword LocalTime2UTC(dword local, int* offset) {
 
 dword DST_GetDefaultDSTRule() {
   dword rule = kDSTRuleFirmware;
-  INIState saved;
-  if (openDstFile(&saved)) {
+  const DstFile file;
+  if (file.open) {
     char name[16];
     INIGetString("DefaultRule", name, "", sizeof name - 1);
     if (sameLowerCase(name, "europe"))
@@ -152,7 +157,6 @@ dword DST_GetDefaultDSTRule() {
     else if (sameLowerCase(name, "manual"))
       rule = kDSTRuleManual;
   }
-  closeDstFile(&saved);
   return rule;
 }
 
@@ -173,12 +177,11 @@ void DST_GetTransitions_Manual(dword* start, dword* end) {
     return;
   }
   const int offset = standardOffset(nullptr);
-  INIState saved;
-  const bool open = openDstFile(&saved);
+  const DstFile file;
   if (start != nullptr)
-    *start = DSTStartUTCsaved = open ? manualTransition("DSTStartRule", offset) : 0;
-  if (end != nullptr) *end = DSTEndUTCsaved = open ? manualTransition("DSTEndRule", offset) : 0;
-  closeDstFile(&saved);
+    *start = DSTStartUTCsaved = file.open ? manualTransition("DSTStartRule", offset) : 0;
+  if (end != nullptr)
+    *end = DSTEndUTCsaved = file.open ? manualTransition("DSTEndRule", offset) : 0;
 }
 
 dword DST_ProcessRule(const char* rule, dword* transition, dword reference) {

@@ -163,7 +163,7 @@ TEST_F(InfDataTest, DeleteMovesLaterBlocksDownAndCutsTheFile) {
       {"the first of three", a + b + c, "A", 1, b + c},
       {"the middle one", a + b + c, "B", 1, a + c},
       {"the last one", a + b + c, "C", 1, a + b},
-      {"before a broken third signature", a + b + broken + c, "A", 1, b},
+      {"before a broken third signature", a + b + broken + c, "A", 0, a + b + broken + c},
       {"a name not in the file", a + b, "Z", 0, a + b},
       {"behind a broken signature", a + broken + c, "C", 0, a + broken + c},
       {"a file without blocks", "", "A", 0, ""},
@@ -246,24 +246,44 @@ TEST_F(InfDataTest, LookupsFollowTheChainUntilItEnds) {
   }
 }
 
-TEST_F(InfDataTest, SetWritesWhereTheReadableChainEnds) {
+// Bytes behind the last block this code can read may be a block another
+// reader still finds (its header need not pass the checks made here): Set and
+// Delete log why and leave the file exactly as it was.
+TEST_F(InfDataTest, SetAndDeleteLeaveBytesBehindTheReadableChainAlone) {
   const std::string a = block("A", "alpha");
   const struct {
     const char* what;
     std::string tail;
   } cases[] = {
       {"broken signature", "TFrX" + pattern(40)},
+      {"NameLength 0", rawBlock("TFr+", 0, 0, "", "") + block("OTHER", "kept")},
       {"NameLength 257", rawBlock("TFr+", 257, 0, std::string(257, 'x'), "")},
       {"payload beyond the end", rawBlock("TFr+", 2, 100, std::string("B\0", 2), "short")},
       {"stray bytes", "abc"},
   };
+  const struct {
+    const char* what;
+    int (*operation)();
+  } operations[] = {
+      {"set a new name", [] { return set("B", "beta"); }},
+      {"replace", [] { return set("A", "new"); }},
+      {"delete", [] { return infData_Delete(kInf, "A"); }},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    put(firmwareData() + a + c.tail);
-    EXPECT_EQ(set("B", "beta"), 1);
-    EXPECT_EQ(inf(), firmwareData() + a + block("B", "beta"));
-    int found = 0;
-    EXPECT_EQ(get("B", &found), "beta");
+    for (const auto& o : operations) {
+      SCOPED_TRACE(std::string(c.what) + ", " + o.what);
+      const std::string before = firmwareData() + a + c.tail;
+      put(before);
+      sim::writeDiskFile(kQZLibLog, "");
+      EXPECT_EQ(o.operation(), 0);
+      EXPECT_TRUE(inf() == before);
+      EXPECT_NE(diskFile(kQZLibLog).find("bytes follow the last block at " +
+                                         std::to_string(kOffset + a.size())),
+                std::string::npos)
+          << diskFile(kQZLibLog);
+      int found = 0;
+      EXPECT_EQ(get("A", &found), "alpha");
+    }
   }
 }
 
@@ -304,6 +324,8 @@ TEST_F(InfDataTest, UnusableArgumentsFailWithoutChangingAnything) {
     EXPECT_EQ(infData_isAvail(c.path, c.name, &size), 0);
     if (c.name != nullptr && c.name[0] != '\0') {
       EXPECT_EQ(size, 77u);  // the file never opened
+    } else {
+      EXPECT_EQ(size, 0u);  // the file opened, the size was cleared, no name finds a block
     }
     byte* data = reinterpret_cast<byte*>(&size);
     EXPECT_EQ(infData_Get(c.path, c.name, &size, &data), 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "capture/event_record.h"
+#include "capture/plugin_files.h"
 #include "platform/syslib.h"
 #include "sim/channels.h"
 #include "sim/disk.h"
@@ -93,9 +94,8 @@ class CaptureTest : public ReceiverTest {
   }
   // The plug-in's file of `inode` with `extension` (".EVLG", ".INF", ".ARCH").
   static std::string pluginFile(int inode, const char* extension) {
-    char path[96];
-    std::snprintf(path, sizeof path, "/mnt/hd/ProgramFiles/Settings/Evlogue/%010d%s", inode,
-                  extension);
+    char path[kPluginFilePathSize];
+    pluginFilePath(path, sizeof path, static_cast<std::uint32_t>(inode), extension);
     return path;
   }
   static bool exists(const std::string& path) {

@@ -406,6 +406,53 @@ TEST_F(EpgInfoTest, TwoEntriesThatAreNotNeighboursGiveNoSize) {
   EXPECT_EQ(EPGInfo_CalculateStructSize(), 72u);
 }
 
+// A pool list laid out by hand: entries of 72 bytes in two blocks of the
+// firmware's memory, the second block 1000 bytes behind the first.
+void* handPoolHead = nullptr;
+void* handPool() {
+  return handPoolHead;
+}
+
+TEST_F(EpgInfoTest, APoolOfTwoBlocksGivesTheSmallestDistance) {
+  auto* memory = static_cast<byte*>(TAP_MemAlloc(2000));
+  ASSERT_NE(memory, nullptr);
+  TAP_MemSet(memory, 0, 2000);
+  // Distances 72, 72, 856, 72: their common step is 8, no entry size.
+  const dword offsets[] = {0, 72, 144, 1000, 1072};
+  auto* head = static_cast<dword*>(TAP_MemAlloc(sizeof(dword)));
+  ASSERT_NE(head, nullptr);
+  dword* link = head;
+  for (dword offset : offsets) {
+    *link = ptrToWord(memory + offset) + offsetof(EPGFirmwareEntry, poolLink);
+    link = reinterpret_cast<dword*>(memory + offset + offsetof(EPGFirmwareEntry, poolLink));
+  }
+  *link = ptrToWord(head);
+  handPoolHead = head;
+  EXPECT_EQ(EPGInfo_CalculateStructSize(handPool), 72u);
+  EXPECT_EQ(EPGInfoStructSize, 72u);
+  TAP_MemFree(head);
+  TAP_MemFree(memory);
+}
+
+// A pool whose size cannot be told is walked once, not at every copy.
+TEST_F(EpgInfoTest, AnUnmeasurablePoolIsWalkedOnce) {
+  std::string error;
+  ASSERT_TRUE(sim::setEpgEntrySize(72, &error)) << error;
+  sim::EpgEvent ev = epgEvent(-10, 30, 1);
+  ev.genre = 0x10;
+  add(ev);
+  add(epgEvent(20, 30, 2));
+  add(epgEvent(50, 30, 3));
+  ASSERT_TRUE(sim::epgRemoveEvent(1, 2, 100, 2));  // slots 0 and 2: 144 bytes apart
+  EPGInfo info;
+  ASSERT_EQ(findCurrent(&info), 1);
+  EXPECT_EQ(info.genre, 0);
+  add(epgEvent(80, 30, 4));  // slot 1: a walk now would find 72
+  ASSERT_EQ(findCurrent(&info), 1);
+  EXPECT_EQ(EPGInfoStructSize, 0u) << "the first walk that saw two entries settled it";
+  EXPECT_EQ(info.genre, 0);
+}
+
 // --- Texts --------------------------------------------------------------------
 
 struct TextCase {

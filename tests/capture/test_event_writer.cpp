@@ -131,6 +131,48 @@ TEST_F(EventWriterTest, WritesEveryFieldOfTheEvent) {
   EXPECT_EQ(evlgValidate(&r, sizeof r), kEvlgValid);
 }
 
+TEST_F(EventWriterTest, KeepsAllThreeBytesOfTheLanguageCode) {
+  EPGInfo event = knownEvent();
+  std::memcpy(event.lang, "d\0u\0", 4);
+  int counter = 0;
+  ASSERT_EQ(saveEventInfo(1234, 0, 0, &counter, nullptr, event), 0);
+  const auto recs = records(1234);
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(std::memcmp(recs[0].lang, "d\0u\0", 4), 0);
+}
+
+// One name per inode, as the receiver prints its 32-bit inode numbers.
+TEST(PluginFileNames, TenDigitsOfTheReceiversSignedInode) {
+  const struct {
+    std::uint64_t inode;
+    const char* name;
+  } cases[] = {
+      {0, "0000000000.EVLG"},
+      {1234, "0000001234.EVLG"},
+      {0x7FFFFFFFu, "2147483647.EVLG"},
+      {0x80000000u, "-2147483648.EVLG"},
+      {0xFFFFFFFFu, "-000000001.EVLG"},
+      {0x1FFFFFFFFull, "-000000001.EVLG"},  // only the receiver's 32 bits count
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    char name[kPluginFileNameSize];
+    pluginFileName(name, sizeof name, c.inode, ".EVLG");
+    EXPECT_STREQ(name, c.name);
+    char path[kPluginFilePathSize];
+    pluginFilePath(path, sizeof path, c.inode, ".EVLG");
+    EXPECT_EQ(std::string(path), std::string(kPluginFolderLinux) + "/" + c.name);
+    std::uint32_t back = 1;
+    ASSERT_TRUE(pluginFileInode(c.name, ".EVLG", &back));
+    EXPECT_EQ(back, static_cast<std::uint32_t>(c.inode));
+  }
+  for (const char* other : {"12.INF", "00000000012.INF", "abcdefghij.INF", "0000000012.INFX",
+                            "-0000000000.INF", "+000000012.INF", "0000000012.EVLG", ".INF"}) {
+    SCOPED_TRACE(other);
+    EXPECT_FALSE(pluginFileInode(other, ".INF", nullptr));
+  }
+}
+
 TEST_F(EventWriterTest, FailedChannelLookupGivesLcnZeroAndNoName) {
   EPGInfo event = knownEvent();
   event.servicenum = 7;  // the receiver has two TV channels
@@ -249,6 +291,10 @@ TEST_F(EventWriterTest, CounterAdvancesOnlyWithARecordOnDisk) {
   EXPECT_EQ(saveEventInfo(1234, 0, 0, &counter, nullptr, knownEvent()), -1);
   EXPECT_EQ(counter, 0);
   EXPECT_NE(log().find("ERROR - saveEventinfo: Unable to open"), std::string::npos);
+  // The file is opened first: no record was built, so none is logged.
+  EXPECT_EQ(log().find("Writing EVLG record"), std::string::npos);
+  EXPECT_EQ(log().find("TAP_Channel_GetInfo"), std::string::npos);
+  EXPECT_EQ(log().find("Sequence ="), std::string::npos);
 
   std::filesystem::remove(blocked);
   EXPECT_EQ(saveEventInfo(1234, 0, 0, &counter, nullptr, knownEvent()), 0);

@@ -85,6 +85,41 @@ TEST_F(HousekeepingTest, RemovesTheFilesOfDeletedRecordingsOnly) {
   EXPECT_STREQ(dir, kPluginFolder);
 }
 
+// Names of inodes 2^31 and above take eleven characters; the other files are
+// named from the link's inode, never from its first ten characters.
+TEST_F(HousekeepingTest, NamesTheFilesOfALinkFromItsInode) {
+  const std::string folder = std::string(kPluginFolderLinux) + "/";
+  for (const char* name : {"-2147483648.INF", "-2147483648.EVLG", "-2147483648.ARCH"})
+    ASSERT_TRUE(sim::writeDiskFile(folder + name, "x"));
+  // The records of inode -214748364, which still exists.
+  ASSERT_TRUE(sim::writeDiskFile(folder + "-214748364.EVLG", "other"));
+  // A file of the folder that the writer did not name.
+  ASSERT_TRUE(sim::writeDiskFile(folder + "Notes.INF", "mine"));
+
+  EXPECT_EQ(Housekeeping(), 0);
+  for (const char* name : {"-2147483648.INF", "-2147483648.EVLG", "-2147483648.ARCH"})
+    EXPECT_FALSE(exists(folder + name)) << name;
+  EXPECT_TRUE(exists(folder + "-214748364.EVLG"));
+  EXPECT_TRUE(exists(folder + "Notes.INF"));
+  EXPECT_EQ(logCount("  Total files cleaned up = 1."), 1);
+}
+
+// A firmware whose TAP_Hdd_FindNext answers 0 for an entry it did give:
+// every entry the first call counted is looked at.
+TEST_F(HousekeepingTest, LooksAtAsManyEntriesAsTheFirstCallCounted) {
+  const Followed first = follow("First.rec", true, false);
+  const Followed second = follow("Second.rec", true, false);
+  const Followed third = follow("Third.rec", true, false);
+  for (const Followed* f : {&first, &second, &third}) deleteRecording(*f);
+  receiver().settings.findNextAnswer = 0;
+  EXPECT_EQ(Housekeeping(), 0);
+  for (const Followed* f : {&first, &second, &third}) {
+    EXPECT_FALSE(exists(pluginFile(f->inode, ".INF")));
+    EXPECT_FALSE(exists(pluginFile(f->inode, ".EVLG")));
+  }
+  EXPECT_EQ(logCount("  Total files cleaned up = 3."), 1);
+}
+
 TEST_F(HousekeepingTest, StopsQuietlyWithoutThePluginFolder) {
   const Followed gone = follow("Gone.rec", true, false);
   deleteRecording(gone);

@@ -285,7 +285,8 @@ TEST_F(RecordingMonitorTest, AnotherRecordingInTheSlotClosesTheFirstOnce) {
   stop(0);
   const std::string second = record(0, 1, "Zweite");
   advanceTo(5);
-  EXPECT_EQ(logCount("Recording 'Film' in slot 0 stopped after 1 events."), 1);
+  // Not a stop: the slot never stopped recording between two scans.
+  EXPECT_EQ(logCount("stopped after"), 0);
   EXPECT_EQ(savedRecs[0].recType, kSlotIdle);
   EXPECT_FALSE(exists(pluginFile(infInode(second), ".EVLG")));
 
@@ -300,7 +301,41 @@ TEST_F(RecordingMonitorTest, AnotherRecordingInTheSlotClosesTheFirstOnce) {
   stop(0);
   advanceTo(7);
   EXPECT_EQ(logCount("Recording 'Zweiter Film' in slot 0 stopped after 1 events."), 1);
-  EXPECT_EQ(logCount("stopped after"), 2) << "each recording is closed once";
+  EXPECT_EQ(logCount("stopped after"), 1) << "only the stop is a stop";
+}
+
+TEST_F(RecordingMonitorTest, AnotherRecordingWithAnUnreadableInfIsNotWrittenToTheFirst) {
+  putSettings("LoggingLevel=2\r\n");
+  addEvent(event(-10, 90, "Film"));
+  addEvent(event(-10, 90, "Zweiter Film", kSid2));
+  ASSERT_TRUE(startPlugin());
+  const std::string first = record(0, 0, "Erste");
+  advanceTo(1);
+  const int firstInode = infInode(first);
+  ASSERT_EQ(records(firstInode).size(), 1u);
+
+  // Between two scans the slot stops and records the second channel, whose
+  // .inf cannot be read for a while.
+  stop(0);
+  const std::string second = record(0, 1, "Zweite");
+  const std::string inf = "/mnt/hd/DataFiles/" + second + ".inf";
+  ASSERT_EQ(sys().rename(inf.c_str(), (inf + ".away").c_str()), 0);
+  advanceTo(5);
+  const auto firstRecords = records(firstInode);
+  ASSERT_EQ(firstRecords.size(), 1u) << "nothing of the second recording in the first's file";
+  EXPECT_STREQ(firstRecords[0].chname, "Eins");
+  EXPECT_EQ(savedRecs[0].recType, kSlotIdle) << "no inode, nothing to follow";
+  EXPECT_EQ(logCount("New recording"), 1);
+
+  // Once the inode can be read the second recording starts with its own file.
+  ASSERT_EQ(sys().rename((inf + ".away").c_str(), inf.c_str()), 0);
+  advanceTo(6);
+  const auto secondRecords = recordsOf(second);
+  ASSERT_EQ(secondRecords.size(), 1u);
+  EXPECT_EQ(secondRecords[0].sequence, 1u);
+  EXPECT_STREQ(secondRecords[0].chname, "Zwei");
+  EXPECT_EQ(records(firstInode).size(), 1u);
+  EXPECT_EQ(logCount("New recording 'Zweiter Film' started in slot 0."), 1);
 }
 
 TEST_F(RecordingMonitorTest, ASlotStaysWithItsRecordingWhenTheInfCannotBeRead) {

@@ -2,13 +2,16 @@
 // factor, the log lines, and saving all keys in their order.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "config/settings.h"
+#include "platform/syslib.h"
 #include "sim/disk.h"
 #include "sim/setup.h"
 #include "sim/tap_table.h"
 #include "support/dirstack.h"
+#include "support/dst.h"
 #include "tests/testlib/receiver_fixture.h"
 
 namespace {
@@ -73,6 +76,10 @@ const LoadCase kLoadCases[] = {
      "scanningfrequency=12\r\nHOUSEKEEPINGFREQUENCY=-3\r\n#FontSize=0\r\nBorderTop=-5\r\n"
      "BorderBottom=99\r\nBorderLeft=1 2\r\nBorderRight=7 \r\nDisplayLogos=\r\nfontsize=3\n",
      {9, 0, 0, 0, 0, 3, 0, 50, 9, 9, 0, 0, 0, 0, 0, 0, 1}},
+    // A UTF-8 byte-order mark in front of the first key, as PC editors save it.
+    {"byte_order_mark",
+     "\xEF\xBB\xBFLoggingLevel=3\r\nFontSize=1\r\n",
+     {5, 3, 3, 0, 0, 1, 9, 9, 9, 9, 0, 0, 0, 0, 0, 0, 1}},
     // No file: the values held stay; three settings are reset first.
     {"no_file_keeps_values",
      nullptr,
@@ -234,6 +241,74 @@ TEST_F(SettingsTest, SaveThenLoadGivesTheSameSettings) {
   for (int i = 0; i < 17; i++) EXPECT_EQ(*kSettings[i].value, loaded[i]) << kSettings[i].key;
   const std::string kept = "Title=FontSize=1\r\nMyBorderTop=7\r\n# BorderLeft=3\r\n";
   EXPECT_EQ(diskFile(kIniPath).substr(0, kept.size()), kept);
+}
+
+// The new text goes into a file beside the old one, which it then replaces in
+// one rename: at no moment is there no settings file.
+int (*realRename)(const char*, const char*) = nullptr;
+std::string renamedFrom, renamedTo, oldTextAtRename, newTextAtRename;
+int watchedRename(const char* from, const char* to) {
+  renamedFrom = from;
+  renamedTo = to;
+  oldTextAtRename = newTextAtRename = "";
+  sim::readDiskFile(to, &oldTextAtRename);
+  sim::readDiskFile(from, &newTextAtRename);
+  return realRename(from, to);
+}
+
+TEST_F(SettingsTest, SaveWritesBesideTheFileAndRenamesItOver) {
+  const std::string old = "FontSize=0\r\n";
+  ASSERT_TRUE(sim::writeDiskFile(kIniPath, old));
+  mValFont = 3;
+  realRename = sys().rename;
+  sys().rename = watchedRename;
+  saveINISettings();
+  sys().rename = realRename;
+  EXPECT_EQ(renamedFrom, std::string(kIniPath) + ".new");
+  EXPECT_EQ(renamedTo, kIniPath);
+  EXPECT_EQ(oldTextAtRename, old) << "the old file stays until the new one is complete";
+  EXPECT_EQ(newTextAtRename, diskFile(kIniPath));
+  EXPECT_NE(diskFile(kIniPath).find("FontSize=3\r\n"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(sim::hostPath(std::string(kIniPath) + ".new")));
+}
+
+TEST_F(SettingsTest, SaveThatCannotRenameKeepsTheOldFile) {
+  const std::string old = "FontSize=0\r\n";
+  ASSERT_TRUE(sim::writeDiskFile(kIniPath, old));
+  mValFont = 3;
+  realRename = sys().rename;
+  sys().rename = [](const char*, const char*) { return -1; };
+  saveINISettings();
+  sys().rename = realRename;
+  EXPECT_EQ(diskFile(kIniPath), old);
+  EXPECT_FALSE(std::filesystem::exists(sim::hostPath(std::string(kIniPath) + ".new")))
+      << "the new file is removed";
+}
+
+// With all 16 places of the directory stack taken, code that keeps the
+// current directory must not take the caller's saved directory.
+TEST_F(SettingsTest, AFullDirectoryStackKeepsTheCallersSavedDirectories) {
+  const struct {
+    const char* what;
+    void (*run)();
+  } cases[] = {
+      {"load", [] { loadINISettings(); }},
+      {"save", [] { saveINISettings(); }},
+      {"DST.ini", [] { DST_GetDefaultDSTRule(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sim::setCurrentDir("/DataFiles");
+    for (int i = 0; i < 15; i++) ASSERT_EQ(HDD_TAP_PushDir(), 1);
+    sim::setCurrentDir("/ProgramFiles/Settings");
+    ASSERT_EQ(HDD_TAP_PushDir(), 1);
+    sim::setCurrentDir("/ProgramFiles");
+    c.run();
+    EXPECT_EQ(currentDir(), "/ProgramFiles");
+    ASSERT_EQ(HDD_TAP_PopDir(), 1);
+    EXPECT_EQ(currentDir(), "/ProgramFiles/Settings") << "the 16th saved directory is still there";
+    for (int i = 0; i < 15; i++) HDD_TAP_PopDir();
+  }
 }
 
 TEST_F(SettingsTest, StartUpLoadsTheSettings) {

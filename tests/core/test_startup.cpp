@@ -1,6 +1,9 @@
 // Start-up: the start message, the firmware description file and residency.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstring>
+
 #include "core/firmware_dat.h"
 #include "platform/tap_api.h"
 #include "sim/disk.h"
@@ -60,12 +63,6 @@ TEST_P(BadFirmwareDatTest, LogsEightLanguagesAndUnloads) {
   EXPECT_EQ(event(EVT_TMSCommander, 3, 0), 3u);
 }
 
-std::string truncatedImage() {
-  std::string image = sim::firmwareDatImage();
-  image.resize(200);  // claims one record but holds only part of it
-  return image;
-}
-
 std::string nonZeroWordAt8() {
   std::string image = sim::firmwareDatImage();
   image[8] = 1;
@@ -76,9 +73,35 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, BadFirmwareDatTest,
     ::testing::Values(BadDatCase{"missing", sim::FirmwareDatKind::Missing, ""},
                       BadDatCase{"wrong_magic", sim::FirmwareDatKind::Invalid, ""},
-                      BadDatCase{"truncated", sim::FirmwareDatKind::Missing, truncatedImage()},
                       BadDatCase{"word8_not_zero", sim::FirmwareDatKind::Missing, nonZeroWordAt8()},
                       BadDatCase{"empty", sim::FirmwareDatKind::Missing, std::string(1, '\0')}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The file is judged by its magic and word 8; a record count beyond the
+// file is cut to the whole records it holds.
+TEST_F(ReceiverTest, ARecordCountBeyondTheFileIsCutToTheRecordsPresent) {
+  receiver().settings.firmwareDat = sim::FirmwareDatKind::Missing;
+  std::string image = sim::firmwareDatImage();
+  const dword claimed = 1000;
+  std::memcpy(&image[12], &claimed, sizeof claimed);  // the model's record is there, 999 are not
+  ASSERT_TRUE(sim::writeDiskFile("/mnt/hd/ProgramFiles/Settings/FirmwareTMS.dat", image));
+  EXPECT_TRUE(startPlugin());
+  const byte* first = nullptr;
+  const byte* end = nullptr;
+  ASSERT_EQ(LoadFirmwareDat(nullptr, &first, &end), 1);
+  EXPECT_EQ(end - first, static_cast<std::ptrdiff_t>(image.size() - kFirmwareDatHeaderSize) /
+                             kFirmwareDatRecordSize * kFirmwareDatRecordSize);
+  EXPECT_NE(FirmwareDatFindModel(), nullptr);
+  EXPECT_EQ(GetSystemType(), 5u);
+
+  // A file that holds only part of its one record starts too, without a model.
+  resetPluginState();
+  std::string cut = sim::firmwareDatImage();
+  cut.resize(200);
+  ASSERT_TRUE(sim::writeDiskFile("/mnt/hd/ProgramFiles/Settings/FirmwareTMS.dat", cut));
+  ASSERT_EQ(LoadFirmwareDat(nullptr, &first, &end), 1);
+  EXPECT_EQ(end, first);
+  EXPECT_EQ(FirmwareDatFindModel(), nullptr);
+}
 
 }  // namespace

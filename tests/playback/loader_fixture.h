@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "capture/event_record.h"
+#include "capture/plugin_files.h"
 #include "platform/tap_api.h"
 #include "sim/disk.h"
 #include "sim/inf_file.h"
@@ -39,9 +40,8 @@ inline EventRecord record(dword start, dword end, dword blocks = 0, dword second
 }
 
 inline std::string evlgPath(std::uint64_t inode) {
-  char path[80];
-  std::snprintf(path, sizeof path, "/mnt/hd/ProgramFiles/Settings/Evlogue/%010llu.EVLG",
-                static_cast<unsigned long long>(inode));
+  char path[kPluginFilePathSize];
+  pluginFilePath(path, sizeof path, inode, ".EVLG");
   return path;
 }
 

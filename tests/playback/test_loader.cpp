@@ -65,6 +65,31 @@ TEST_F(CheckPlaybackTest, FirstLoadProcessesTheFileASecondDoesNotAnAppendDoesAga
   EXPECT_EQ(onDisk[3].nextrecord, 1);
 }
 
+// The receiver's inode numbers are 32 bits; the loader names the EVLG file as
+// the writer does, also where the number no longer fits a signed int.
+TEST_F(CheckPlaybackTest, FindsTheRecordsOfEveryInodeNumber) {
+  const struct {
+    std::uint64_t inode;
+    const char* evlg;
+  } cases[] = {
+      {0x7FFFFFFFu, "2147483647.EVLG"},
+      {0x80000000u, "-2147483648.EVLG"},
+      {0xFFFFFFFFu, "-000000001.EVLG"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.evlg);
+    sim::setNextInode(c.inode - 1);  // the media file takes the number before the `.inf`
+    const std::string name = "Film" + std::to_string(c.inode);
+    ASSERT_EQ(makeRecording(name, t(0), 60, 6000), c.inode);
+    ASSERT_TRUE(sim::writeDiskFile(std::string("/mnt/hd/ProgramFiles/Settings/Evlogue/") + c.evlg,
+                                   bytesOf({record(t(0), t(60), 10, 1)})));
+    playPaused(name, 100);
+    EXPECT_EQ(checkPlayback(), 1);
+    EXPECT_EQ(gEvlgMemRecs, 1);
+    releaseEvlgRecords();
+  }
+}
+
 TEST_F(CheckPlaybackTest, SingleRecordIsFirstAndCurrentAndPointsToItself) {
   const auto inode = makeRecording("Film", t(0), 60, 6000);
   writeEvlg(inode, {record(t(-5), t(100), 10, 1)});
@@ -180,7 +205,10 @@ TEST_F(CheckPlaybackTest, ChasePlayInterpolatesTowardsTheSecondsRecordedSoFar) {
   ASSERT_EQ(checkPlayback(), 1);
   EXPECT_EQ(gChasePlaySlot, 0);
   EXPECT_EQ(gHideArchive, 1);
-  EXPECT_EQ(gINFEndTime, t(120 + 90));
+  // Only the recording's end moves to the slot's planned end; gINFEndTime
+  // stays E of the `.inf`, which holds the 5 minutes recorded so far.
+  EXPECT_EQ(gINFEndTime, t(125));
+  EXPECT_EQ(gDisplayEndTime, t(120 + 90));
   // Between the record (12500 blocks, 100 s) and the recording now (37500
   // blocks, 300 s): 125 blocks a second.
   EXPECT_EQ(blockToSeconds(25000, 37500), 200u);
@@ -269,6 +297,7 @@ struct FailureCase {
   const char* label;
   std::function<void(std::string& evlg, bool& play, bool& removeInf)> setUp;
   const char* logText;
+  int errorRecords;  ///< the count the loader found before it gave up
 };
 
 class FailureTable : public CheckPlaybackTest, public ::testing::WithParamInterface<FailureCase> {};
@@ -293,6 +322,8 @@ TEST_P(FailureTable, AnswersZeroLogsAndLeavesTheFileAlone) {
   EXPECT_EQ(gEvlgMemMap, nullptr);
   EXPECT_EQ(gEvlgMemHandle, -1);
   EXPECT_NE(log().find(c.logText), std::string::npos) << log();
+  EXPECT_EQ(gEvlgMemRecs, 0);
+  EXPECT_EQ(gEvlgErrorRecords, c.errorRecords) << "kept through the release";
   if (evlg != "none") {
     EXPECT_EQ(diskFile(evlgPath(inode)), evlg);
   }
@@ -302,21 +333,23 @@ INSTANTIATE_TEST_SUITE_P(
     Loader, FailureTable,
     ::testing::Values(
         FailureCase{"NothingPlayed", [](std::string&, bool& play, bool&) { play = false; },
-                    "Exit, not playing."},
+                    "Exit, not playing.", 0},
         FailureCase{"NoInfFile", [](std::string&, bool&, bool& removeInf) { removeInf = true; },
-                    "Current playback file does not have an INF file."},
+                    "Current playback file does not have an INF file.", 0},
         FailureCase{"NoEvlgFile", [](std::string& evlg, bool&, bool&) { evlg = "none"; },
-                    "  Current playback file does not have an EVLG."},
+                    "  Current playback file does not have an EVLG.", 0},
         FailureCase{"InvalidSize", [](std::string& evlg, bool&, bool&) { evlg += 'x'; },
-                    "EVLG found with invalid file size (17785)."},
+                    "EVLG found with invalid file size (17785).", 0},
         FailureCase{"NoRecords", [](std::string& evlg, bool&, bool&) { evlg.clear(); },
-                    "EVLG found with zero records."},
+                    "EVLG found with zero records.", 0},
         FailureCase{"LastRecordWithoutMagic",
                     [](std::string& evlg, bool&, bool&) { evlg[kEvlgRecordSize + 3] = 'X'; },
-                    "First or last EVLG record invalid.  Possible corrupted file. [EVLG]/[EVLX]."},
+                    "First or last EVLG record invalid.  Possible corrupted file. [EVLG]/[EVLX].",
+                    2},
         FailureCase{"UnsupportedVersion", [](std::string& evlg, bool&, bool&) { evlg[4] = 3; },
                     "Current playback file has an unsupported version (3) of the EVLG file. "
-                    "Current = 2."}),
+                    "Current = 2.",
+                    2}),
     [](const ::testing::TestParamInfo<FailureCase>& info) {
       return std::string(info.param.label);
     });

@@ -367,6 +367,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ChoiceCase{"no_file", nullptr, kDSTRuleFirmware},
                       ChoiceCase{"europe", "DefaultRule=europe\r\n", kDSTRuleEurope},
                       ChoiceCase{"europe_upper_case", "DefaultRule=EUROPE\r\n", kDSTRuleEurope},
+                      ChoiceCase{"byte_order_mark",
+                                 "\xEF\xBB\xBF"
+                                 "DefaultRule=europe\r\n",
+                                 kDSTRuleEurope},
                       ChoiceCase{"manual_any_case_key", "defaultrule=Manual\n", kDSTRuleManual},
                       ChoiceCase{"trailing_space", "DefaultRule=europe \r\n", kDSTRuleFirmware},
                       ChoiceCase{"other_word", "DefaultRule=firmware\r\n", kDSTRuleFirmware},
