@@ -1,15 +1,37 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of the fuzz build for a number of executions each
-# (default 20000), each in its own scratch folder.
-set -euo pipefail
+# (default 20000), each in its own scratch folder under build-fuzz/runs/.
+# The hand-made seeds in fuzz/corpus/<target>/ are read, never written: what
+# the fuzzer finds goes to build-fuzz/runs/<target>/corpus.
+# Any finding (a crash, a sanitizer report, a leak) shows the target's whole
+# report and makes the script exit with status 1 after all targets have run.
+set -uo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-20000}
+root=$PWD
 shopt -s nullglob
-for target in build-fuzz/bin/fuzz_*; do
+targets=(build-fuzz/bin/fuzz_*)
+if [ ${#targets[@]} -eq 0 ]; then
+  echo "fuzz.sh: no fuzz targets in build-fuzz/bin (build the fuzz preset first)" >&2
+  exit 1
+fi
+failed=()
+for target in "${targets[@]}"; do
   name=$(basename "$target")
   work=build-fuzz/runs/$name
   rm -rf "$work" && mkdir -p "$work/corpus"
-  seeds=fuzz/corpus/$name
+  seeds=()
+  [ -d "fuzz/corpus/$name" ] && seeds=("$root/fuzz/corpus/$name")
   echo "-- $name ($runs runs)"
-  (cd "$work" && "$OLDPWD/$target" -runs="$runs" -seed=1 corpus $( [ -d "$OLDPWD/$seeds" ] && echo "$OLDPWD/$seeds" ) 2>&1 | tail -n 2)
+  if (cd "$work" && "$root/$target" -runs="$runs" -seed=1 corpus "${seeds[@]}" >fuzz.log 2>&1); then
+    tail -n 1 "$work/fuzz.log"
+  else
+    echo "!! $name FAILED; its report ($work/fuzz.log):"
+    cat "$work/fuzz.log"
+    failed+=("$name")
+  fi
 done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz.sh: findings in ${failed[*]}" >&2
+  exit 1
+fi

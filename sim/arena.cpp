@@ -11,6 +11,18 @@
 #define MAP_32BIT 0  // a 32-bit target is below 4 GiB anyway
 #endif
 
+#if defined(__SANITIZE_ADDRESS__)
+#define EVLOGUE_ARENA_POISON 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EVLOGUE_ARENA_POISON 1
+#endif
+#endif
+
+#ifdef EVLOGUE_ARENA_POISON
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace sim {
 namespace {
 
@@ -24,6 +36,24 @@ long failCountdown = -1;  // allocations that succeed before the failing one; ne
 constexpr std::size_t align8(std::size_t n) {
   return (n + 7) & ~std::size_t{7};
 }
+
+// Under AddressSanitizer every byte of the arena that is not inside a live
+// block is poisoned: the unused space, a redzone behind every block and
+// freed blocks. An access beyond a block's requested size, or to a block
+// after TAP_MemFree, is then reported like one to the C library's heap.
+#ifdef EVLOGUE_ARENA_POISON
+constexpr std::size_t kRedzone = 16;
+void poison(std::size_t offset, std::size_t size) {
+  ASAN_POISON_MEMORY_REGION(base + offset, size);
+}
+void unpoison(std::size_t offset, std::size_t size) {
+  ASAN_UNPOISON_MEMORY_REGION(base + offset, size);
+}
+#else
+constexpr std::size_t kRedzone = 0;
+void poison(std::size_t, std::size_t) {}
+void unpoison(std::size_t, std::size_t) {}
+#endif
 
 }  // namespace
 
@@ -45,7 +75,7 @@ void arenaInit(std::size_t size) {
 void* arenaAlloc(std::size_t size) {
   arenaInit();
   if (failCountdown >= 0 && failCountdown-- == 0) return nullptr;
-  const std::size_t want = align8(size == 0 ? 1 : size);
+  const std::size_t want = align8(size == 0 ? 1 : size) + kRedzone;
   for (auto it = freeList.begin(); it != freeList.end(); ++it) {
     if (it->second < want) continue;
     const std::size_t offset = it->first;
@@ -54,7 +84,12 @@ void* arenaAlloc(std::size_t size) {
     if (rest > 0) freeList[offset + want] = rest;
     live[offset] = want;
     used += want;
-    std::memset(base + offset, 0, want);
+    // Zeroed up to the alignment, as without the sanitizer; then only the
+    // requested bytes are open.
+    unpoison(offset, want - kRedzone);
+    std::memset(base + offset, 0, want - kRedzone);
+    poison(offset, want);
+    unpoison(offset, size);
     return base + offset;
   }
   return nullptr;
@@ -68,6 +103,7 @@ bool arenaFree(void* p) {
   std::size_t start = offset, size = it->second;
   used -= size;
   live.erase(it);
+  poison(start, size);
   // Merge with the free neighbours on both sides.
   auto next = freeList.lower_bound(start);
   if (next != freeList.end() && next->first == start + size) {
@@ -93,6 +129,10 @@ std::size_t arenaSize() {
   return total;
 }
 
+bool arenaPoisoned() {
+  return kRedzone > 0;
+}
+
 void arenaFailAfter(long successes) {
   failCountdown = successes < 0 ? -1 : successes;
 }
@@ -102,7 +142,10 @@ void arenaReset() {
   freeList.clear();
   live.clear();
   used = 0;
-  if (total > 0) freeList[0] = total;
+  if (total > kRedzone) {
+    freeList[kRedzone] = total - kRedzone;  // a redzone before the first block too
+    poison(0, total);
+  }
 }
 
 }  // namespace sim

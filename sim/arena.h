@@ -16,6 +16,9 @@ bool arenaFree(void* p);
 /// Bytes in live blocks, and the arena's size.
 std::size_t arenaUsed();
 std::size_t arenaSize();
+/// Whether the arena's unused space, the redzone behind every block and freed
+/// blocks are poisoned for AddressSanitizer (the sanitizer and fuzz builds).
+bool arenaPoisoned();
 /// Frees every block (a fresh receiver).
 void arenaReset();
 

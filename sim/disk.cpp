@@ -146,9 +146,23 @@ std::string hostPath(const std::string& receiverPath) {
   if (receiverPath == kConsole) return r.consolePath;
   const std::string mount = kMount;
   if (receiverPath == mount) return r.diskDir;
-  if (receiverPath.compare(0, mount.size() + 1, mount + "/") == 0)
-    return r.diskDir + receiverPath.substr(mount.size());
-  return {};
+  if (receiverPath.compare(0, mount.size() + 1, mount + "/") != 0) return {};
+  // ".." may climb back to the mount point but never above it: the disk
+  // folder is all of the receiver there is.
+  const std::string rest = receiverPath.substr(mount.size());
+  int depth = 0;
+  for (std::size_t at = 1; at <= rest.size();) {
+    std::size_t end = rest.find('/', at);
+    if (end == std::string::npos) end = rest.size();
+    const std::string part = rest.substr(at, end - at);
+    if (part == "..") {
+      if (--depth < 0) return {};
+    } else if (!part.empty() && part != ".") {
+      depth++;
+    }
+    at = end + 1;
+  }
+  return r.diskDir + rest;
 }
 
 std::uint64_t inodeOf(const std::string& hostFile) {

@@ -17,13 +17,17 @@ bool parseWord(const std::string& text, long long limit, long long* value) {
 // "2026-12-12T20:15" in the receiver's local time (its flash settings'
 // offset, daylight saving included), or "2026-12-12T19:15Z" in UTC.
 bool parseTime(const std::string& text, dword* utc) {
-  int y, mo, d, h, mi, used = 0;
-  if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d%n", &y, &mo, &d, &h, &mi, &used) != 5 || mo < 1 ||
-      mo > 12 || d < 1 || d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59)
+  long long y, mo, d, h, mi;
+  int used = 0;
+  if (std::sscanf(text.c_str(), "%lld-%lld-%lldT%lld:%lld%n", &y, &mo, &d, &h, &mi, &used) != 5 ||
+      !isReceiverDate(y, mo, d) || h < 0 || h > 23 || mi < 0 || mi > 59)
     return false;
   const std::string rest = text.substr(static_cast<std::size_t>(used));
   if (rest != "" && rest != "Z") return false;
-  long long minutes = static_cast<long long>(mjdFromDate(y, mo, d)) * 1440 + h * 60 + mi;
+  long long minutes = static_cast<long long>(mjdFromDate(static_cast<int>(y), static_cast<int>(mo),
+                                                         static_cast<int>(d))) *
+                          1440 +
+                      h * 60 + mi;
   if (rest.empty()) minutes -= flashUtcOffset() + (flashDstMode() == 3 ? 60 : 0);
   if (minutes < 0 || minutes / 1440 > 0xFFFF) return false;
   const long long ofDay = minutes % 1440;

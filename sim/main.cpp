@@ -16,7 +16,9 @@ void usage(std::ostream& out) {
          "\n"
          "Runs a scenario on the simulated receiver with the plug-in loaded.\n"
          "  --scenario FILE  the scenario to run (default: the built-in default scenario)\n"
-         "  --out DIR        output folder, emptied first (default: sim-output/<scenario name>)\n"
+         "  --out DIR        output folder (default: sim-output/<scenario name>); it must be\n"
+         "                   new, empty, or made by an earlier run (which is emptied); any\n"
+         "                   other folder or a file is refused\n"
          "  --tap FILE       the plug-in file (default: Evlogue.tap beside this program)\n"
          "  --print-default  print the built-in default scenario and exit\n"
          "\n"
@@ -63,13 +65,18 @@ int main(int argc, char** argv) {
 
   std::string text = sim::kDefaultScenario, name = "default";
   if (!scenarioPath.empty()) {
-    std::ifstream in(scenarioPath, std::ios::binary);
-    if (!in) {
-      std::cerr << "evlogue-sim: cannot read scenario " << scenarioPath << "\n";
+    std::error_code ec;
+    if (std::filesystem::is_directory(scenarioPath, ec)) {
+      std::cerr << "evlogue-sim: the scenario " << scenarioPath << " is a folder, not a file\n";
       return 2;
     }
+    std::ifstream in(scenarioPath, std::ios::binary);
     std::ostringstream content;
-    content << in.rdbuf();
+    if (in) content << in.rdbuf();
+    if (!in || in.bad()) {
+      std::cerr << "evlogue-sim: cannot read the scenario " << scenarioPath << "\n";
+      return 2;
+    }
     text = content.str();
     name = std::filesystem::path(scenarioPath).stem().string();
   }

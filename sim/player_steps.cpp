@@ -29,15 +29,9 @@ ScenarioResult playStep(StepContext& c) {
   std::string path;
   if (w[1] == "timeshift") {
     path = kDataFiles + std::string(kTimeshiftFileName);
-  } else {
-    const std::string ext = recordingExtension();
-    const bool hasExt =
-        w[1].size() > ext.size() && w[1].compare(w[1].size() - ext.size(), ext.size(), ext) == 0;
-    if (w[1].empty() || w[1][0] == '/' || w[1].find("..") != std::string::npos)
-      return c.invalid("'" + w[1] + "' is not a recording name");
-    path = kDataFiles + w[1] + (hasExt ? "" : ext);
   }
   std::string error;
+  if (path.empty() && !recordingMediaPath(w[1], &path, &error)) return c.invalid(error);
   if (!playerStart(path, &error)) return c.invalid(error);
   c.note("play: " + describe(playerStatus()));
   return kScenarioPassed;

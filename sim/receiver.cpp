@@ -33,6 +33,16 @@ int mjdFromDate(int year, int month, int day) {
   return daysFromCivil(year, month, day) + kMjdOfUnixEpoch;
 }
 
+bool isReceiverDate(long long year, long long month, long long day) {
+  if (year < 1858 || year > 2038 || month < 1 || month > 12 || day < 1) return false;
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (day > kDays[month - 1] + (month == 2 && leap)) return false;
+  const int mjd =
+      mjdFromDate(static_cast<int>(year), static_cast<int>(month), static_cast<int>(day));
+  return mjd >= 0 && mjd <= 0xFFFF;
+}
+
 void dateFromMjd(int mjd, int* year, int* month, int* day, int* weekDay) {
   int z = mjd - kMjdOfUnixEpoch + 719468;
   const int era = (z >= 0 ? z : z - 146096) / 146097;

@@ -64,6 +64,9 @@ Receiver& receiver();
 std::int64_t localSecondsNow();
 /// Sets the local date and time (the tick count stays).
 void setLocalTime(std::int64_t secondsSinceMjd0);
+/// Whether a civil date exists and lies within the receiver's 16-bit day
+/// numbers (MJD 0 to 65535: 1858-11-17 to 2038-04-22); check before mjdFromDate.
+bool isReceiverDate(long long year, long long month, long long day);
 /// MJD of a civil date, and back.
 int mjdFromDate(int year, int month, int day);
 void dateFromMjd(int mjd, int* year, int* month, int* day, int* weekDay);

@@ -192,11 +192,21 @@ std::uint64_t recordedBytes(long long bitRateKbit, std::uint64_t ticks) {
   return bytes / recordingBlockBytes() * recordingBlockBytes();
 }
 
+bool recordingMediaPath(const std::string& name, std::string* linuxPath, std::string* error) {
+  if (!checkRecordingName(name, error)) return false;
+  *linuxPath = linuxPathOf(withExtension(name));
+  return true;
+}
+
 bool startRecording(const RecordingRequest& request, std::string* fileName, std::string* error) {
   if (!checkStart(request.slot, request.svcType, request.svcNum, request.tuner, request.bitRateKbit,
                   error))
     return false;
-  const std::string& name = request.name;
+  // "Film.rec" names the same recording as "Film".
+  const std::string ext = recordingExtension();
+  const std::string name = endsWith(request.name, ext) && request.name.size() > ext.size()
+                               ? request.name.substr(0, request.name.size() - ext.size())
+                               : request.name;
   if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
     return fail(error, "'" + name + "' is not a recording name");
   if (request.durationMinutes <= 0 || request.durationMinutes > 0xFFFF)
@@ -205,7 +215,6 @@ bool startRecording(const RecordingRequest& request, std::string* fileName, std:
     return fail(error, "a recording has 0 to 4 thumbnails");
 
   // A name that is taken gets the first free index: "Film-1.rec", "Film-2.rec", ...
-  const std::string ext = recordingExtension();
   auto taken = [](const std::string& candidate) {
     for (const char* companion : kCompanions)
       if (exists(linuxPathOf(candidate) + companion)) return true;

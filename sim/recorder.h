@@ -28,7 +28,7 @@ struct RecordingRequest {
   byte svcType = 0;  ///< 0 TV, 1 radio
   int svcNum = 0;
   int tuner = 0;
-  std::string name;              ///< file name without the model's extension
+  std::string name;              ///< file name, with or without the model's extension
   int durationMinutes = 90;      ///< planned; the recording stops by itself after it
   long long bitRateKbit = 8000;  ///< kbit/s (1000 bit) of the media stream
   std::string channelName;       ///< for the ".inf"; empty: the firmware's channel name
@@ -52,6 +52,12 @@ bool startTimeshift(int slot, byte svcType, int svcNum, int tuner, long long bit
                     std::string* error);
 /// Stops what `slot` records (recording or time-shift); false when it is idle.
 bool stopRecording(int slot, std::string* error);
+
+/// The media file of the recording a scenario names ("Film" or "Film.rec",
+/// also in a folder of "/mnt/hd/DataFiles"), as a receiver path; false with
+/// `*error` for a name that is empty, absolute or leaves "/mnt/hd/DataFiles".
+/// `record`, `play`, `recording` and `expect capture` all name recordings so.
+bool recordingMediaPath(const std::string& name, std::string* linuxPath, std::string* error);
 
 /// Deletes a recording in "/mnt/hd/DataFiles" ("Film" or "Film.rec", also in
 /// a folder there) with its ".inf" and ".nav", as the firmware's file list

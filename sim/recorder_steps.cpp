@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/channels.h"
 #include "sim/recorder.h"
 #include "sim/scenario.h"
 
@@ -56,6 +57,16 @@ bool parseSlotAndService(const std::vector<std::string>& w, int* slot, byte* svc
   return true;
 }
 
+// A recorder records a service of the channel list: "" when service `svcNum`
+// of the type is in it, else why not.
+std::string missingService(byte svcType, int svcNum) {
+  const int count = channelCount(svcType);
+  if (svcNum < count) return "";
+  return std::string("the receiver has no ") + (svcType == 0 ? "TV" : "radio") + " service " +
+         std::to_string(svcNum) + " (it has " + std::to_string(count) +
+         ", numbered from 0; add services with 'channel' steps)";
+}
+
 ScenarioResult recordStart(StepContext& c) {
   const auto& w = c.words;
   const char* usage =
@@ -64,6 +75,8 @@ ScenarioResult recordStart(StepContext& c) {
   RecordingRequest request;
   if (w.size() < 6 || !parseSlotAndService(w, &request.slot, &request.svcType, &request.svcNum))
     return c.invalid(usage);
+  const std::string missing = missingService(request.svcType, request.svcNum);
+  if (!missing.empty()) return c.invalid(missing);
   request.name = w[5];
   for (std::size_t i = 6; i < w.size(); i++) {
     std::string key, value;
@@ -113,6 +126,8 @@ ScenarioResult timeshiftStep(StepContext& c) {
   byte svcType = 0;
   if (w.size() < 5 || w[1] != "start" || !parseSlotAndService(w, &slot, &svcType, &svcNum))
     return c.invalid(usage);
+  const std::string missing = missingService(svcType, svcNum);
+  if (!missing.empty()) return c.invalid(missing);
   long long kbit = 8000, tuner = 0;
   for (std::size_t i = 5; i < w.size(); i++) {
     std::string key, value;

@@ -17,6 +17,7 @@
 #include "sim/keynames.h"
 #include "sim/plugin.h"
 #include "sim/receiver.h"
+#include "sim/recorder.h"
 #include "sim/screen.h"
 #include "sim/setup.h"
 
@@ -130,6 +131,18 @@ bool evlgMarks(const std::string& file, long long* deleted, bool* processed) {
   return true;
 }
 
+// Whether any line of `text` holds a step (a line that does not split counts:
+// the run reports it).
+bool hasSteps(const std::string& text) {
+  std::istringstream lines(text);
+  std::string line, error;
+  while (std::getline(lines, line)) {
+    std::vector<std::string> words;
+    if (!splitWords(line, &words, &error) || !words.empty()) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool registerScenarioStep(const char* verb, bool needsPlugin, StepHandler handler) {
@@ -146,14 +159,18 @@ bool parseNumber(const std::string& text, long long* value) {
 bool parseDuration(const std::string& text, long long* ticks) {
   long long n = 0;
   if (text.size() < 2 || !parseNumber(text.substr(0, text.size() - 1), &n) || n < 0) return false;
+  long long unit = 0;
   switch (text.back()) {
-    case 't': *ticks = n; return true;
-    case 's': *ticks = n * 100; return true;
-    case 'm': *ticks = n * 6000; return true;
-    case 'h': *ticks = n * 360000; return true;
-    case 'd': *ticks = n * 8640000; return true;
+    case 't': unit = 1; break;
+    case 's': unit = 100; break;
+    case 'm': unit = 6000; break;
+    case 'h': unit = 360000; break;
+    case 'd': unit = 8640000; break;
     default: return false;
   }
+  if (n > kMaxDurationTicks / unit) return false;
+  *ticks = n * unit;
+  return true;
 }
 
 namespace {
@@ -165,6 +182,10 @@ class Runner {
 
   ScenarioResult run(const std::string& text) {
     std::string error;
+    if (!hasSteps(text)) {
+      err_ << fileName_ << ": the scenario has no steps (it is empty or holds only comments)\n";
+      return kScenarioInvalid;
+    }
     if (!prepareReceiver(options_.outDir, &error)) {
       err_ << "evlogue-sim: " << error << "\n";
       return kScenarioInvalid;
@@ -440,9 +461,11 @@ ScenarioResult Runner::expectCapture(const std::vector<std::string>& w) {
       "expect capture RECORDING [records=N] [links=N] [flag=yes|no] [deleted=N] "
       "[processed=yes|no]";
   if (w.size() < 4) return invalid(usage);
-  const std::string inf = hostPath("/mnt/hd/DataFiles/" + w[2] + ".inf");
+  std::string media, error;
+  if (!recordingMediaPath(w[2], &media, &error)) return invalid(error);
+  const std::string inf = hostPath(media + ".inf");
   struct stat s {};
-  if (inf.empty() || ::stat(inf.c_str(), &s) != 0) return failed(w[2] + ".inf does not exist");
+  if (inf.empty() || ::stat(inf.c_str(), &s) != 0) return failed(media + ".inf does not exist");
   char base[80];
   std::snprintf(base, sizeof base, "/mnt/hd/ProgramFiles/Settings/Evlogue/%010llu",
                 static_cast<unsigned long long>(inodeOf(inf)));
@@ -487,12 +510,17 @@ ScenarioResult Runner::step(const std::vector<std::string>& w) {
   const std::string& verb = w[0];
   if (verb == "set") return setStep(w);
   if (verb == "time") {
-    int y, mo, d, h, mi, s = 0;
-    if (w.size() != 3 || std::sscanf(w[1].c_str(), "%d-%d-%d", &y, &mo, &d) != 3 ||
-        std::sscanf(w[2].c_str(), "%d:%d:%d", &h, &mi, &s) < 2 || mo < 1 || mo > 12 || d < 1 ||
-        d > 31 || h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
+    long long y, mo, d, h, mi, s = 0;
+    if (w.size() != 3 || std::sscanf(w[1].c_str(), "%lld-%lld-%lld", &y, &mo, &d) != 3 ||
+        std::sscanf(w[2].c_str(), "%lld:%lld:%lld", &h, &mi, &s) < 2 || h < 0 || h > 23 || mi < 0 ||
+        mi > 59 || s < 0 || s > 59)
       return invalid("time YYYY-MM-DD HH:MM[:SS]");
-    setLocalTime(static_cast<std::int64_t>(mjdFromDate(y, mo, d)) * 86400 + h * 3600 + mi * 60 + s);
+    if (!isReceiverDate(y, mo, d))
+      return invalid("time: " + w[1] + " is not a date from 1858-11-17 to 2038-04-22");
+    setLocalTime(static_cast<std::int64_t>(
+                     mjdFromDate(static_cast<int>(y), static_cast<int>(mo), static_cast<int>(d))) *
+                     86400 +
+                 h * 3600 + mi * 60 + s);
     note("time set");
     return kScenarioPassed;
   }
@@ -561,14 +589,20 @@ ScenarioResult Runner::step(const std::vector<std::string>& w) {
     return checkResult(w, next, static_cast<dword>(p1), result);
   }
   if (verb == "screenshot") {
-    if (w.size() != 2) return invalid("screenshot NAME");
-    char name[300];
+    // The name becomes a file in "screenshots/": plain characters only, no way out of it.
+    if (w.size() != 2 || w[1].empty() || w[1].size() > 100 || w[1][0] == '.' ||
+        w[1].find_first_not_of(
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789._-") !=
+            std::string::npos)
+      return invalid("screenshot NAME (letters, digits, '.', '_' and '-', not starting with '.')");
+    char name[120];
     std::snprintf(name, sizeof name, "%02d-%s.png", ++screenshots_, w[1].c_str());
-    const std::string path = receiver().outDir + "/screenshots/" + name;
-    if (!saveScreenshot(path, &error)) {
-      note("screenshot skipped: " + error);
+    if (!screenshotsAvailable()) {
+      note(std::string("screenshot ") + name + " skipped: this build has no PNG support");
       return kScenarioPassed;
     }
+    const std::string path = receiver().outDir + "/screenshots/" + name;
+    if (!saveScreenshot(path, &error)) return invalid("screenshot not saved: " + error);
     note(std::string("screenshot ") + name);
     return kScenarioPassed;
   }

@@ -38,7 +38,9 @@ bool registerScenarioStep(const char* verb, bool needsPlugin, StepHandler handle
 
 /// Parses a number in C notation (decimal, 0x hex); false when it is not one.
 bool parseNumber(const std::string& text, long long* value);
-/// Parses "150t", "90s", "5m", "2h" or "1d" into ticks.
+/// The longest duration a scenario may name: 366 days, in ticks.
+constexpr long long kMaxDurationTicks = 366LL * 8640000;
+/// Parses "150t", "90s", "5m", "2h" or "1d" into ticks; false beyond 366 days.
 bool parseDuration(const std::string& text, long long* ticks);
 
 /// The built-in default scenario.

@@ -81,6 +81,14 @@ int shownRegionCount() {
                                         [](const auto& item) { return !item.second.memory; }));
 }
 
+bool screenshotsAvailable() {
+#ifdef EVLOGUE_HAVE_PNG
+  return true;
+#else
+  return false;
+#endif
+}
+
 bool saveScreenshot(const std::string& path, std::string* error) {
 #ifdef EVLOGUE_HAVE_PNG
   const std::vector<std::uint32_t> frame = composeScreen();
@@ -113,7 +121,10 @@ bool saveScreenshot(const std::string& path, std::string* error) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
-  std::fclose(f);
+  if (std::fclose(f) != 0) {
+    *error = "cannot write " + path;
+    return false;
+  }
   return true;
 #else
   (void)path;

@@ -21,6 +21,8 @@ struct Region {
 std::vector<std::uint32_t> composeScreen();
 /// Number of shown (not off-screen) regions.
 int shownRegionCount();
+/// Whether this build can write screenshots (it has PNG support).
+bool screenshotsAvailable();
 /// Writes the composed screen to `path` as PNG; false (with `error`) when it cannot.
 bool saveScreenshot(const std::string& path, std::string* error);
 /// Deletes every region.

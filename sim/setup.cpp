@@ -1,6 +1,8 @@
 #include "sim/setup.h"
 
 #include <filesystem>
+#include <fstream>
+#include <vector>
 
 #include "sim/arena.h"
 #include "sim/channels.h"
@@ -26,10 +28,58 @@ void put32(std::string& s, std::size_t at, std::uint32_t v) {
 
 }  // namespace
 
+bool claimOutputFolder(const std::string& outDir, std::string* error) {
+  std::error_code ec;
+  if (outDir.empty()) {
+    *error = "no output folder given";
+    return false;
+  }
+  const fs::path dir(outDir);
+  const fs::file_status status = fs::symlink_status(dir, ec);
+  if (fs::exists(status)) {
+    if (!fs::is_directory(status)) {
+      *error = "refusing the output folder " + outDir + ": it is " +
+               (fs::is_symlink(status) ? "a symbolic link" : "a file") +
+               ", not a folder; give a new or empty folder";
+      return false;
+    }
+    const bool marked = fs::is_regular_file(fs::symlink_status(dir / kOutputMarker, ec));
+    const bool empty = fs::is_empty(dir, ec);
+    if (ec) {
+      *error = "cannot read the output folder " + outDir + ": " + ec.message();
+      return false;
+    }
+    if (!marked && !empty) {
+      *error = "refusing the output folder " + outDir +
+               ": it is not empty and evlogue-sim did not make it (it has no " + kOutputMarker +
+               "); give a new or empty folder";
+      return false;
+    }
+    // A folder of an earlier run: everything in it is the simulator's.
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+      entries.push_back(it->path());
+    for (const fs::path& entry : entries)
+      if (!ec) fs::remove_all(entry, ec);
+  } else {
+    fs::create_directories(dir, ec);
+  }
+  if (!ec) {
+    std::ofstream marker(dir / kOutputMarker);
+    marker << "Made by evlogue-sim: the simulator empties this folder at its next run.\n";
+    if (!marker) ec = std::make_error_code(std::errc::io_error);
+  }
+  if (ec) {
+    *error = "cannot prepare the output folder " + outDir + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
 bool prepareReceiver(const std::string& outDir, std::string* error) {
   Receiver& r = receiver();
+  if (!claimOutputFolder(outDir, error)) return false;
   std::error_code ec;
-  fs::remove_all(outDir, ec);
   fs::create_directories(fs::path(outDir) / "disk" / "DataFiles", ec);
   fs::create_directories(fs::path(outDir) / "disk" / "ProgramFiles" / "Settings" / "Evlogue", ec);
   fs::create_directories(fs::path(outDir) / "screenshots", ec);

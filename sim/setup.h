@@ -6,8 +6,17 @@
 
 namespace sim {
 
-/// Makes `outDir` fresh (emptied) with the disk folder "disk" behind "/mnt/hd",
-/// the console file and the screenshot folder, and resets the receiver.
+/// The file that marks an output folder as the simulator's own.
+constexpr char kOutputMarker[] = ".evlogue-sim-output";
+
+/// Takes `outDir` as the output folder: a folder that does not exist yet is
+/// made, an empty one is taken; either gets the marker file. A folder with
+/// the marker is emptied. Anything else (a non-empty folder without the
+/// marker, a file, a symbolic link) is refused and left as it is.
+bool claimOutputFolder(const std::string& outDir, std::string* error);
+
+/// Claims `outDir` (claimOutputFolder) with the disk folder "disk" behind
+/// "/mnt/hd", the console file and the screenshot folder, and resets the receiver.
 bool prepareReceiver(const std::string& outDir, std::string* error);
 
 /// Writes "/ProgramFiles/Settings/FirmwareTMS.dat" as the settings ask

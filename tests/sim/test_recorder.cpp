@@ -382,13 +382,16 @@ TEST(RecorderScenario, StepsRecordTimeshiftRenameAndDelete) {
   const SimRun run = runScenario("steps",
                                  "set rec-extension .mpg\n"
                                  "time 2026-12-12 20:00:00\n"
-                                 "record start 0 radio 3 Film duration=2m bitrate=1mbit "
+                                 "channel radio \"Radio\" sid=1\n"
+                                 "channel tv \"Eins\" sid=2\n"
+                                 "channel tv \"Zwei\" sid=3\n"
+                                 "record start 0 radio 0 Film duration=2m bitrate=1mbit "
                                  "\"channel=One FM\" tuner=1 thumbnails=1\n"
-                                 "timeshift start 1 tv 7 bitrate=2000kbit\n"
+                                 "timeshift start 1 tv 1 bitrate=2000kbit\n"
                                  "start\n"
                                  "advance 3m\n"
                                  "recording rename Film Kept\n"
-                                 "record start 2 tv 4 Gone duration=1m\n"
+                                 "record start 2 tv 0 Gone duration=1m\n"
                                  "advance 1m\n"
                                  "recording delete Gone.mpg\n"
                                  "expect no-file /mnt/hd/DataFiles/Gone.mpg.inf\n"
@@ -416,12 +419,12 @@ TEST(RecorderScenario, BadStepsStopTheRunWithStatus2) {
     const char* line;
     const char* message;
   } cases[] = {
-      {"record start 9 tv 1 Film", "no recorder slot 9"},
+      {"record start 9 tv 0 Film", "no recorder slot 9"},
       {"record start 0 dab 1 Film", "record start SLOT tv|radio SVCNUM NAME"},
-      {"record start 0 tv 1 Film duration=90s", "whole minutes"},
-      {"record start 0 tv 1 Film bitrate=fast", "bitrate is"},
-      {"record start 0 tv 1 Film colour=red", "unknown option 'colour'"},
-      {"record start 0 tv 1 Film thumbnails=5", "0 to 4 thumbnails"},
+      {"record start 0 tv 0 Film duration=90s", "whole minutes"},
+      {"record start 0 tv 0 Film bitrate=fast", "bitrate is"},
+      {"record start 0 tv 0 Film colour=red", "unknown option 'colour'"},
+      {"record start 0 tv 0 Film thumbnails=5", "0 to 4 thumbnails"},
       {"record stop 0", "records nothing"},
       {"timeshift start 0 tv", "timeshift start SLOT"},
       {"recording delete Nothing", "there is no recording /mnt/hd/DataFiles/Nothing.rec"},
@@ -430,7 +433,8 @@ TEST(RecorderScenario, BadStepsStopTheRunWithStatus2) {
   int n = 0;
   for (const auto& c : cases) {
     const std::string name = "bad" + std::to_string(n++);
-    const SimRun run = runScenario(name, std::string("time 2026-12-12 20:00\n") + c.line + "\n");
+    const SimRun run =
+        runScenario(name, std::string("channel tv \"Eins\" sid=1\n") + c.line + "\n");
     EXPECT_EQ(run.status, 2) << c.line << "\n" << run.output;
     EXPECT_NE(run.output.find(name + ".scn:2: "), std::string::npos) << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.line << "\n" << run.output;

@@ -71,7 +71,22 @@ TEST(SimCli, BadScenarioLinesNameFileAndLineWithStatus2) {
       {"bad_hex_escape", "start\nexpect log \"a\\x]z\"\n", 2, "\\x must be followed by two"},
       {"short_hex_escape", "expect log \"a\\x4\"\n", 1, "\\x must be followed by two"},
       {"late_setting", "start\nset model 5\n", 2, "must come before the plug-in starts"},
-      {"bad_time", "time 2026-13-01 10:00\n", 1, "time YYYY-MM-DD"},
+      {"bad_time", "time 2026-13-01 10:00\n", 1, "not a date"},
+      {"huge_year", "time 42542393-2-1 2:0\n", 1, "not a date from 1858-11-17 to 2038-04-22"},
+      {"no_such_day", "\ntime 2026-02-29 10:00\n", 2, "not a date"},
+      {"epg_huge_year", "epg 1 1 1 start=42542393-02-01T02:00 duration=5m\n", 1, "start is"},
+      {"huge_duration", "advance 9223372036854775807d\n", 1, "advance DURATION"},
+      {"long_duration", "advance 367d\n", 1, "advance DURATION"},
+      {"put_escapes", "put /mnt/hd/../../escape.txt \"x\"\n", 1, "cannot write"},
+      {"expect_escapes", "expect file /mnt/hd/DataFiles/../../x\n", 1, "not a path"},
+      {"delete_escapes", "delete /mnt/hd/../x\n", 1, "delete PATH"},
+      {"screenshot_escapes", "start\nscreenshot ../../x\n", 2, "screenshot NAME"},
+      {"screenshot_folder", "start\nscreenshot a/b\n", 2, "screenshot NAME"},
+      {"capture_escapes", "expect capture ../Film records=0\n", 1, "not a recording name"},
+      {"missing_service", "channel tv \"Eins\" sid=1\nrecord start 0 tv 5 Film\n", 2,
+       "the receiver has no TV service 5 (it has 1"},
+      {"missing_radio", "channel tv \"Eins\" sid=1\ntimeshift start 0 radio 0\n", 2,
+       "no radio service 0"},
   };
   for (const auto& c : cases) {
     const std::string path = writeScenario(c.name, c.text);
@@ -80,6 +95,75 @@ TEST(SimCli, BadScenarioLinesNameFileAndLineWithStatus2) {
     const std::string where = path + ":" + std::to_string(c.line) + ": ";
     EXPECT_NE(run.output.find(where), std::string::npos) << c.name << "\n" << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << "\n" << run.output;
+  }
+}
+
+TEST(SimCli, PathsOfAScenarioStayInsideTheOutputFolder) {
+  const std::string out = kOut + "/escape/out";
+  const std::string path = writeScenario("escape", "put /mnt/hd/../../escape.txt \"x\"\n");
+  std::filesystem::remove(kOut + "/escape/escape.txt");
+  EXPECT_EQ(runSimulator("--scenario " + path + " --out " + out).status, 2);
+  EXPECT_FALSE(std::filesystem::exists(kOut + "/escape/escape.txt"));
+  EXPECT_FALSE(std::filesystem::exists(out + "/escape.txt"));
+}
+
+TEST(SimCli, ScenarioThatIsNoFileOrHasNoStepsIsRefused) {
+  const struct {
+    const char* name;
+    std::string path;
+    const char* message;
+  } cases[] = {
+      {"folder", kOut, "is a folder, not a file"},
+      {"empty", writeScenario("empty", ""), "has no steps"},
+      {"comments", writeScenario("comments", "# nothing yet\n\n   \n"), "has no steps"},
+      {"missing", kOut + "/no-such.scn", "cannot read the scenario"},
+  };
+  for (const auto& c : cases) {
+    const SimRun run =
+        runSimulator("--scenario " + c.path + " --out " + kOut + "/nosteps-" + c.name);
+    EXPECT_EQ(run.status, 2) << c.name << "\n" << run.output;
+    EXPECT_NE(run.output.find(c.message), std::string::npos) << c.name << "\n" << run.output;
+  }
+}
+
+// The output folder is emptied only when the simulator made it; anything else
+// it is given stays exactly as it was.
+TEST(SimCli, OutputFolderIsEmptiedOnlyWhenTheSimulatorMadeIt) {
+  namespace fs = std::filesystem;
+  const std::string base = kOut + "/outdir";
+  fs::remove_all(base);
+  fs::create_directories(base + "/foreign");
+  std::ofstream(base + "/foreign/keep.txt") << "mine";
+  std::ofstream(base + "/afile") << "mine too";
+  fs::create_directories(base + "/empty");
+  const std::string scenario = writeScenario("outdir", "start\n");
+  auto run = [&](const std::string& out) {
+    return runSimulator("--scenario " + scenario + " --out " + out);
+  };
+
+  SimRun r = run(base + "/foreign");
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("it is not empty and evlogue-sim did not make it"), std::string::npos)
+      << r.output;
+  EXPECT_EQ(fs::file_size(base + "/foreign/keep.txt"), 4u);
+  EXPECT_FALSE(fs::exists(base + "/foreign/disk"));
+
+  r = run(base + "/afile");
+  EXPECT_EQ(r.status, 2) << r.output;
+  EXPECT_NE(r.output.find("it is a file, not a folder"), std::string::npos) << r.output;
+  EXPECT_TRUE(fs::is_regular_file(base + "/afile"));
+  EXPECT_EQ(fs::file_size(base + "/afile"), 8u);
+
+  // An empty folder and a new one are taken and marked; a marked one is emptied.
+  for (const std::string& out : {base + "/empty", base + "/new/deeper"}) {
+    r = run(out);
+    EXPECT_EQ(r.status, 0) << out << "\n" << r.output;
+    EXPECT_TRUE(fs::exists(out + "/.evlogue-sim-output")) << out;
+    EXPECT_TRUE(fs::exists(out + "/disk/DataFiles")) << out;
+    std::ofstream(out + "/stale.txt") << "from the last run";
+    r = run(out);
+    EXPECT_EQ(r.status, 0) << out << "\n" << r.output;
+    EXPECT_FALSE(fs::exists(out + "/stale.txt")) << out;
   }
 }
 
