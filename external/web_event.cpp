@@ -120,8 +120,7 @@ int webEventObject(char* buffer, dword bufferSize, dword* length, const EventRec
   r.line("\t\"sourceflag\":%d,\r\n", record.sourceflag);
   r.line("\t\"icechannel\":%d,\r\n", record.icechannel);
   const byte* u = record.unknown15;
-  r.line("\t\"unknown15\":\"0x%02x%02x%02x%02x%02x%02x\",\r\n", u[0], u[1], u[2], u[3], u[4],
-         u[5]);
+  r.line("\t\"unknown15\":\"0x%02x%02x%02x%02x%02x%02x\",\r\n", u[0], u[1], u[2], u[3], u[4], u[5]);
   r.line("\t\"blocks\":%u,\r\n", record.blocks);
   r.line("\t\"startblock\":%u}\r\n", record.startblock);
   return bufferSize > 0 && *length < bufferSize - 1 ? 1 : 0;

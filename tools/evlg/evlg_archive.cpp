@@ -40,8 +40,8 @@ ArchiveResult checkInf(const std::string& inf, std::string* full) {
     return failed(2, inf + ": not a .inf (its name must end in \".inf\"); nothing changed");
   std::error_code ec;
   if (!std::filesystem::is_regular_file(inf, ec))
-    return failed(1, inf + (std::filesystem::exists(inf, ec) ? ": not a regular file"
-                                                              : ": no such file"));
+    return failed(
+        1, inf + (std::filesystem::exists(inf, ec) ? ": not a regular file" : ": no such file"));
   *full = absolutePath(inf);
   return {};
 }
@@ -99,8 +99,8 @@ ArchiveResult archivePut(const std::string& inf, const std::string& in, bool for
   if (!readRecordBytes(in, &bytes, &archived, &error)) return failed(1, in + ": " + error);
   const EvlgCheck check = evlgValidate(bytes.data(), bytes.size());
   if (check != kEvlgValid)
-    return failed(1, in + ": not valid records (" + std::string(validationText(check)) +
-                         "); " + inf + " is unchanged");
+    return failed(1, in + ": not valid records (" + std::string(validationText(check)) + "); " +
+                         inf + " is unchanged");
   if (infData_isAvail(full.c_str(), kArchiveBlock, nullptr) && !force)
     return failed(1, inf + ": already has an \"EVLGARCHIVE\" block; give --force to replace it");
   if (!infData_Set(full.c_str(), kArchiveBlock, static_cast<dword>(bytes.size()), bytes.data()))

@@ -44,8 +44,8 @@ void checkTexts(Problems* problems, int index, const EventRecord& record) {
   };
   for (const auto& field : fields) {
     if (strnlen(field.field, field.size) == field.size)
-      problems->add("record %d: %s has no terminating NUL within its %zu bytes", index,
-                    field.name, field.size);
+      problems->add("record %d: %s has no terminating NUL within its %zu bytes", index, field.name,
+                    field.size);
   }
 }
 
@@ -55,8 +55,8 @@ void checkRecord(Problems* problems, int index, const EventRecord& record) {
     return;
   }
   if (record.database_version != kEvlgVersion)
-    problems->add("record %d: version %u, only version %u is known", index,
-                  record.database_version, kEvlgVersion);
+    problems->add("record %d: version %u, only version %u is known", index, record.database_version,
+                  kEvlgVersion);
   checkTexts(problems, index, record);
   if (record.deleted > 1)
     problems->add("record %d: deleted flag is %u, not 0 or 1", index, record.deleted);
@@ -82,8 +82,9 @@ void checkChain(Problems* problems, const std::vector<EventRecord>& records) {
       continue;
     }
     if (record.nextrecord != nextKept)
-      problems->add("record %d: kept, but its nextrecord is %d instead of %d (the next kept record)",
-                    i, static_cast<int>(record.nextrecord), nextKept);
+      problems->add(
+          "record %d: kept, but its nextrecord is %d instead of %d (the next kept record)", i,
+          static_cast<int>(record.nextrecord), nextKept);
     nextKept = i;
   }
   const int head = static_cast<int>(records[last].nextrecord);
@@ -99,16 +100,18 @@ std::vector<std::string> checkRecordArea(const unsigned char* data, std::size_t 
   const std::size_t count = size / kEvlgRecordSize;
   const std::size_t rest = size % kEvlgRecordSize;
   if (rest != 0)
-    problems.add("size %zu is not a whole number of %d-byte records (%zu whole records and %zu "
-                 "bytes more: cut off or damaged)",
-                 size, kEvlgRecordSize, count, rest);
+    problems.add(
+        "size %zu is not a whole number of %d-byte records (%zu whole records and %zu "
+        "bytes more: cut off or damaged)",
+        size, kEvlgRecordSize, count, rest);
   if (count == 0) problems.add("holds no whole record");
   std::vector<EventRecord> records(count);
   if (count > 0) std::memcpy(records.data(), data, count * kEvlgRecordSize);
   for (std::size_t i = 0; i < count; i++) checkRecord(&problems, static_cast<int>(i), records[i]);
   // A processed area (the last record's nextrecord is not -1) carries the
-  // loader's chain; an unprocessed one is judged afresh at the next load.
-  if (count > 0 && hasMagic(records.back()) && records.back().nextrecord != -1)
+  // loader's chain; an unprocessed one is judged afresh at the next load. A
+  // cut-off area has lost its last record, and with it the chain's head.
+  if (rest == 0 && count > 0 && hasMagic(records.back()) && records.back().nextrecord != -1)
     checkChain(&problems, records);
   const EvlgCheck check = evlgValidate(data, size);
   if (check != kEvlgValid)

@@ -20,7 +20,8 @@ namespace {
 bool endsWithNoCase(const std::string& text, const std::string& suffix) {
   if (text.size() < suffix.size()) return false;
   return std::equal(suffix.rbegin(), suffix.rend(), text.rbegin(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    return std::tolower(static_cast<unsigned char>(a)) ==
+           std::tolower(static_cast<unsigned char>(b));
   });
 }
 
@@ -134,12 +135,10 @@ std::string spanSourceFor(const std::string& path, bool archived) {
   return "";
 }
 
-bool loadRecordSet(const std::string& path, RecordSet* set, std::string* error) {
-  set->path = path;
+bool recordSetFromBytes(const std::vector<unsigned char>& bytes, dword start, dword end,
+                        RecordSet* set, std::string* error) {
   set->records.clear();
   set->processedHere = false;
-  std::vector<unsigned char> bytes;
-  if (!readRecordBytes(path, &bytes, &set->archived, error)) return false;
   const EvlgCheck check = evlgValidate(bytes.data(), bytes.size());
   if (check != kEvlgValid) {
     *error = validationText(check);
@@ -147,6 +146,16 @@ bool loadRecordSet(const std::string& path, RecordSet* set, std::string* error) 
   }
   set->records.resize(bytes.size() / kEvlgRecordSize);
   std::memcpy(set->records.data(), bytes.data(), bytes.size());
+  bool processed = false;
+  evlgProcessArea(set->records.data(), bytes.size(), start, end, &processed);
+  set->processedHere = processed;
+  return true;
+}
+
+bool loadRecordSet(const std::string& path, RecordSet* set, std::string* error) {
+  set->path = path;
+  std::vector<unsigned char> bytes;
+  if (!readRecordBytes(path, &bytes, &set->archived, error)) return false;
   // The pass needs the recording's span; without one, no record lies outside.
   dword start = 0, end = 0xFFFFFFFF;
   const std::string spanSource = spanSourceFor(path, set->archived);
@@ -154,10 +163,7 @@ bool loadRecordSet(const std::string& path, RecordSet* set, std::string* error) 
   std::string ignored;
   if (!spanSource.empty() && readFileStart(spanSource, 16, &header, &ignored))
     recordingSpan(header.data(), header.size(), &start, &end);
-  bool processed = false;
-  evlgProcessArea(set->records.data(), bytes.size(), start, end, &processed);
-  set->processedHere = processed;
-  return true;
+  return recordSetFromBytes(bytes, start, end, set, error);
 }
 
 const char* validationText(EvlgCheck check) {

@@ -48,10 +48,16 @@ std::string spanSourceFor(const std::string& path, bool archived);
 
 struct RecordSet {
   std::string path;
-  bool archived = false;              ///< from a .inf's "EVLGARCHIVE" block
-  bool processedHere = false;         ///< the duplicate pass ran in evlg's memory
-  std::vector<EventRecord> records;   ///< validated, aligned copies
+  bool archived = false;             ///< from a .inf's "EVLGARCHIVE" block
+  bool processedHere = false;        ///< the duplicate pass ran in evlg's memory
+  std::vector<EventRecord> records;  ///< validated, aligned copies
 };
+
+/// Validates `bytes` (evlgValidate) into `set`'s records and, when the area
+/// has not been processed, runs the loader's pass on them against the
+/// recording's span [start, end]. False with a message when not valid.
+bool recordSetFromBytes(const std::vector<unsigned char>& bytes, dword start, dword end,
+                        RecordSet* set, std::string* error);
 
 /// Reads, validates (evlgValidate) and, when the area has not been processed,
 /// processes `path`'s records in memory. False with a message otherwise.

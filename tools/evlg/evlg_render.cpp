@@ -286,7 +286,8 @@ std::string xmltvDocument(const std::vector<RecordSet>& sets, const GenreChoice&
         const std::string label = r.parental < kParentalCount
                                       ? field(gParental[r.parental], kParentalLabelSize)
                                       : format("%u", r.parental);
-        programmes += "    <rating>\n      <value>" + xmlEscape(label) + "</value>\n    </rating>\n";
+        programmes +=
+            "    <rating>\n      <value>" + xmlEscape(label) + "</value>\n    </rating>\n";
       }
       programmes += "  </programme>\n";
     }

@@ -87,10 +87,10 @@ int TAP_GetTime(word* mjd, byte* hour, byte* min, byte* sec) {
   std::tm local{};
   localtime_r(&now, &local);
   if (mjd != nullptr)
-    *mjd = static_cast<word>(
-        daysFromCivil(local.tm_year + 1900, static_cast<unsigned>(local.tm_mon + 1),
-                      static_cast<unsigned>(local.tm_mday)) +
-        kMjdOfUnixEpoch);
+    *mjd = static_cast<word>(daysFromCivil(local.tm_year + 1900,
+                                           static_cast<unsigned>(local.tm_mon + 1),
+                                           static_cast<unsigned>(local.tm_mday)) +
+                             kMjdOfUnixEpoch);
   if (hour != nullptr) *hour = static_cast<byte>(local.tm_hour);
   if (min != nullptr) *min = static_cast<byte>(local.tm_min);
   if (sec != nullptr) *sec = static_cast<byte>(local.tm_sec);
