@@ -29,7 +29,7 @@ bool hasMagic(const EventRecord& record) {
   return std::memcmp(record.magic, kEvlgMagic, sizeof kEvlgMagic) == 0;
 }
 
-// The text fields that must end with a NUL inside their field.
+// The text fields end with a NUL inside their field, and the rest is zero.
 void checkTexts(Problems* problems, int index, const EventRecord& record) {
   const struct {
     const char* name;
@@ -43,9 +43,43 @@ void checkTexts(Problems* problems, int index, const EventRecord& record) {
       {"text", record.text, sizeof record.text},
   };
   for (const auto& field : fields) {
-    if (strnlen(field.field, field.size) == field.size)
+    const std::size_t length = strnlen(field.field, field.size);
+    if (length == field.size) {
       problems->add("record %d: %s has no terminating NUL within its %zu bytes", index, field.name,
                     field.size);
+      continue;
+    }
+    for (std::size_t i = length + 1; i < field.size; i++) {
+      if (field.field[i] == '\0') continue;
+      problems->add("record %d: %s has bytes after its terminating NUL (byte %zu)", index,
+                    field.name, i);
+      break;
+    }
+  }
+}
+
+// Every byte that is not a field is zero in a record.
+void checkReserved(Problems* problems, int index, const EventRecord& record) {
+  const struct {
+    const byte* bytes;
+    std::size_t size;
+  } reserved[] = {
+      {record.reserved6, sizeof record.reserved6},
+      {record.reserved17, sizeof record.reserved17},
+      {&record.reserved59, 1},
+      {record.reserved89, sizeof record.reserved89},
+      {&record.reserved103, 1},
+      {record.reserved8810, sizeof record.reserved8810},
+      {&record.reserved8841, 1},
+      {record.reserved8844, sizeof record.reserved8844},
+  };
+  const auto* start = reinterpret_cast<const byte*>(&record);
+  for (const auto& range : reserved) {
+    for (std::size_t i = 0; i < range.size; i++) {
+      if (range.bytes[i] == 0) continue;
+      problems->add("record %d: reserved byte %td is not zero", index, range.bytes + i - start);
+      break;
+    }
   }
 }
 
@@ -58,6 +92,7 @@ void checkRecord(Problems* problems, int index, const EventRecord& record) {
     problems->add("record %d: version %u, only version %u is known", index, record.database_version,
                   kEvlgVersion);
   checkTexts(problems, index, record);
+  checkReserved(problems, index, record);
   if (record.deleted > 1)
     problems->add("record %d: deleted flag is %u, not 0 or 1", index, record.deleted);
   if (record.endtime < record.starttime) {
