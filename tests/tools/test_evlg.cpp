@@ -2,6 +2,7 @@
 // leaves behind, and on damaged and awkward record files.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -21,7 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string kBin = EVLOGUE_BIN_DIR;
-const std::string kOut = std::string(EVLOGUE_TEST_OUT) + "/evlg";
+// One folder per test program: CTest runs the tests side by side.
+const std::string kOut = std::string(EVLOGUE_TEST_OUT) + "/evlg/" + std::to_string(getpid());
 const std::string kDisk = kOut + "/sim/disk";
 const std::string kEvlg = kDisk + "/ProgramFiles/Settings/Evlogue/0000001011.EVLG";
 const std::string kInf = kDisk + "/DataFiles/Film.rec.inf";
@@ -68,6 +70,10 @@ class EvlgTool : public ::testing::Test {
     const SimRun run = runSimulator("--out " + kOut + "/sim");
     ASSERT_EQ(run.status, 0) << run.output;
     ASSERT_TRUE(fs::exists(kEvlg));
+  }
+
+  static void TearDownTestSuite() {
+    if (!::testing::UnitTest::GetInstance()->Failed()) fs::remove_all(kOut);
   }
 
   // A fresh folder for one test.
