@@ -12,6 +12,7 @@
 #include "core/keyhandler.h"
 #include "core/logging.h"
 #include "core/tap_entry.h"
+#include "overlay/geometry.h"
 #include "playback/loader.h"
 #include "support/charset.h"
 #include "support/dirstack.h"
@@ -35,5 +36,6 @@ void resetPluginState() {
   resetRecordingMonitor();
   resetInfData();
   resetPlaybackLoader();
+  resetGeometry();
   rgnInfo = rgnBase = 0;
 }
