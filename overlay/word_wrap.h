@@ -10,8 +10,7 @@ constexpr int kWrapLineSize = 256;  ///< bytes per line, terminator included
 /// The text to wrap, NUL-terminated (at most 8191 bytes are used); wrapping
 /// edits it in place (line breaks become the placeholder byte 1).
 extern char inWrap[kWrapInSize];
-/// The result: line i is the string outWrap[i]. The line after the last one
-/// holds, while wrapping, the word carried to the next line.
+/// The result: line i is the string outWrap[i] (51 lines of 256 bytes, 13056 bytes in all).
 extern char outWrap[kWrapLines + 1][kWrapLineSize];
 
 /// Wraps inWrap into outWrap for lines narrower than `maxWidth` in `font` and
