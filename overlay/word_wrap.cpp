@@ -8,6 +8,7 @@ char outWrap[kWrapLines + 1][kWrapLineSize];
 namespace {
 
 constexpr byte kPlaceholder = 1;
+constexpr byte kSpaceByte = ' ', kCR = '\r', kLF = '\n', kDVBBreak = 0x8A;
 
 enum : byte { kOther, kSpace, kBreak, kSkip };
 
@@ -16,8 +17,8 @@ enum : byte { kOther, kSpace, kBreak, kSkip };
 struct ByteClasses {
   byte of[256];
   constexpr ByteClasses() : of() {
-    of[' '] = kSpace;
-    of['\r'] = of['\n'] = of[0x8A] = kBreak;
+    of[kSpaceByte] = kSpace;
+    of[kCR] = of[kLF] = of[kDVBBreak] = kBreak;
     of[kPlaceholder] = kSkip;
   }
 };
@@ -95,7 +96,7 @@ int wordWrap(int maxWidth, const tFontData* font) {
       if (cls == kSpace && len > 0) {
         brk = len;
         line[len++] = ' ';
-        lineWidth += widthOf[' '];
+        lineWidth += widthOf[kSpaceByte];
         brkWidth = lineWidth;
       }
     } else if (brk > 0) {
@@ -112,7 +113,7 @@ int wordWrap(int maxWidth, const tFontData* font) {
       if (cls != kSpace || len > 0) {
         if (cls == kSpace) {
           brk = len;
-          brkWidth = lineWidth + widthOf[' '];
+          brkWidth = lineWidth + widthOf[kSpaceByte];
         }
         line[len++] = static_cast<char>(ch);
         lineWidth += widthOf[ch];
