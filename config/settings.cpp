@@ -5,6 +5,7 @@
 #include "config/ini.h"
 #include "core/cron.h"
 #include "core/logging.h"
+#include "overlay/geometry.h"
 #include "support/dirstack.h"
 #include "support/recfiles.h"
 
@@ -93,6 +94,8 @@ void loadINISettings() {
   LogWriteEntry(3, "Loaded configuration from INI file.");
 
   calculateFreq();
+  setFont();
+  calcGeo();
 
   const char* extension = GetRecExtension();
   gBlockFactor = extension != nullptr && std::strcmp(extension, ".rec") == 0 ? kBlockFactorRec

@@ -7,6 +7,7 @@
 #include "sim/arena.h"
 #include "sim/channels.h"
 #include "sim/disk.h"
+#include "sim/disk_fonts.h"
 #include "sim/epg.h"
 #include "sim/flash_time.h"
 #include "sim/fw_files.h"
@@ -87,6 +88,7 @@ bool prepareReceiver(const std::string& outDir, std::string* error) {
     *error = "cannot create the output folder " + outDir + ": " + ec.message();
     return false;
   }
+  if (!installFonts((fs::path(outDir) / "disk").string(), error)) return false;
   const ReceiverSettings settings = r.settings;
   closeAllFiles();
   r = Receiver{};

@@ -12,6 +12,7 @@
 #include "core/keyhandler.h"
 #include "core/logging.h"
 #include "core/tap_entry.h"
+#include "overlay/geometry.h"
 #include "overlay/overlay_state.h"
 #include "playback/loader.h"
 #include "support/charset.h"
@@ -37,5 +38,6 @@ void resetPluginState() {
   resetInfData();
   resetPlaybackLoader();
   resetOverlayState();
+  resetGeometry();
   rgnInfo = rgnBase = 0;
 }
