@@ -170,11 +170,18 @@ int trimmed(const byte* len, int n) {
   return n;
 }
 
+// Lengths sent of the literal table: up to the last one in use, but at least
+// three (bsdtar's decoder refuses shorter literal tables).
+int cCount(const Work& w) {
+  const int n = trimmed(w.cLen, kNC);
+  return n < 3 ? 3 : n;
+}
+
 // Runs of zero lengths in the literal table: 1-2 as code 0 each, 3-18 as code
 // 1 + 4 bits, 19 as codes 0 and 1 + 4 bits, 20 and more as code 2 + 9 bits.
 void countTFreq(Work& w) {
   for (int i = 0; i < kNT; i++) w.tFreq[i] = 0;
-  const int n = trimmed(w.cLen, kNC);
+  const int n = cCount(w);
   for (int i = 0; i < n;) {
     const int k = w.cLen[i++];
     if (k != 0) {
@@ -199,7 +206,7 @@ void putT(Work& w, int symbol) {
 }
 
 void writeCLen(Work& w) {
-  const int n = trimmed(w.cLen, kNC);
+  const int n = cCount(w);
   putBits(w, kCBits, static_cast<dword>(n));
   for (int i = 0; i < n;) {
     const int k = w.cLen[i++];
