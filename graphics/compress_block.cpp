@@ -23,8 +23,9 @@ constexpr dword kSlots = 16384;  // tree nodes by position; > kDict so live node
 constexpr dword kHashBits = 14;
 constexpr dword kHashSize = 1u << kHashBits;
 constexpr word kNil = 0xFFFF;
-constexpr int kSearchDepth = 24;    // tree nodes looked at per position
-constexpr dword kInsertLimit = 24;  // longer matches leave their inner positions out
+constexpr int kSearchDepth = 16;    // tree nodes looked at per position
+constexpr dword kInsertLimit = 24;  // longer matches leave their inner positions out,
+constexpr dword kInsertTail = 4;    // but for their last few
 constexpr dword kFarThree = 4096;   // a three-byte match further back costs more than literals
 
 constexpr dword kBufSize = 16384;  // codes of one Huffman block
@@ -350,6 +351,23 @@ dword hash3(const byte* p) {
   return (v * 2654435761u) >> (32 - kHashBits);
 }
 
+// The number of bytes a and b have in common, counted on from `l` up to
+// `limit`: eight at a time, the first difference found from the lowest set bit
+// on little-endian machines.
+dword matchLength(const byte* a, const byte* b, dword l, dword limit) {
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  while (l + sizeof(unsigned long) <= limit) {
+    unsigned long x, y;  // a machine word
+    __builtin_memcpy(&x, a + l, sizeof x);
+    __builtin_memcpy(&y, b + l, sizeof y);
+    if (x != y) return l + static_cast<dword>(__builtin_ctzl(x ^ y) >> 3);
+    l += sizeof x;
+  }
+#endif
+  while (l < limit && a[l] == b[l]) l++;
+  return l;
+}
+
 // Puts position `pos` at the root of its hash's tree, re-linking the earlier
 // positions it passes on the way, and returns the longest match among them
 // (length 0 when none reaches three bytes). Positions closer than three bytes
@@ -372,8 +390,7 @@ Match findAndInsert(Work& w, const byte* src, dword pos, dword end) {
       break;
     }
     const byte* a = src + cur;
-    dword l = smallerLen < largerLen ? smallerLen : largerLen;
-    while (l < limit && a[l] == b[l]) l++;
+    const dword l = matchLength(a, b, smallerLen < largerLen ? smallerLen : largerLen, limit);
     if (l > best.length) best = {l, pos - cur};
     const dword slot = cur % kSlots;
     if (l == limit) {
@@ -418,8 +435,9 @@ void compress(Work& w, const byte* src, dword length) {
       continue;
     }
     output(w, static_cast<int>(cur.length - kMinMatch + 256), cur.distance - 1);
-    if (cur.length <= kInsertLimit)
-      for (dword i = pos + 2; i < pos + cur.length; i++) findAndInsert(w, src, i, length);
+    dword from = pos + 2;
+    if (cur.length > kInsertLimit) from = pos + cur.length - kInsertTail;
+    for (dword i = from; i < pos + cur.length; i++) findAndInsert(w, src, i, length);
     pos += cur.length;
     cur = findAndInsert(w, src, pos, length);
   }
