@@ -3,8 +3,8 @@
 // them, the position table (14), then the codes. A literal is its byte (0-255),
 // a match its length - 3 + 256 followed by the position code of its distance - 1
 // (the number of significant bits) and those bits below the leading one.
-// Matches are found in binary search trees of earlier positions, one tree per
-// hash of the next three bytes, with one step of lazy matching.
+// Matches are found on chains of earlier positions, one chain per hash of the
+// next three bytes, with lazy matching over two positions.
 #include "graphics/compress_block.h"
 
 #include "platform/tap_api.h"
@@ -19,14 +19,12 @@ constexpr int kMaxCodeLen = 16;
 
 constexpr dword kDict = 8192;
 constexpr dword kMinMatch = 3, kMaxMatch = 256;
-constexpr dword kSlots = 16384;  // tree nodes by position; > kDict so live nodes never collide
+constexpr dword kSlots = 16384;  // chain links by position; > kDict so live links never collide
 constexpr dword kHashBits = 14;
 constexpr dword kHashSize = 1u << kHashBits;
 constexpr word kNil = 0xFFFF;
-constexpr int kSearchDepth = 16;    // tree nodes looked at per position
-constexpr dword kInsertLimit = 24;  // longer matches leave their inner positions out,
-constexpr dword kInsertTail = 4;    // but for their last few
-constexpr dword kFarThree = 4096;   // a three-byte match further back costs more than literals
+constexpr int kChain = 256;       // earlier positions looked at per search
+constexpr dword kGoodLength = 5;  // a match this long: a shorter look one byte on, none two on
 
 constexpr dword kBufSize = 16384;  // codes of one Huffman block
 constexpr dword kBufReserve = 24;  // sent when fewer bytes than this remain free
@@ -38,8 +36,7 @@ struct Match {
 
 struct Work {
   word head[kHashSize];
-  word smaller[kSlots];  // per position: the subtree of strings that sort before it
-  word larger[kSlots];
+  word prev[kSlots];  // per position: the previous one with the same hash
   byte buf[kBufSize];
   dword bufPos, flagPos, codes;
   byte flagMask;
@@ -252,10 +249,15 @@ void writePtLen(Work& w, const byte* len, int count, int nbits, int special) {
   }
 }
 
+// The number of significant bits of p (below 8192).
 int positionCode(dword p) {
-  int c = 0;
-  while (p != 0) p >>= 1, c++;
-  return c;
+  static constexpr struct Bits {
+    byte n[256];
+    constexpr Bits() : n{} {
+      for (int i = 1; i < 256; i++) n[i] = static_cast<byte>(n[i / 2] + 1);
+    }
+  } kBits;
+  return p < 256 ? kBits.n[p] : 8 + kBits.n[p >> 8];
 }
 
 void sendBlock(Work& w) {
@@ -368,54 +370,52 @@ dword matchLength(const byte* a, const byte* b, dword l, dword limit) {
   return l;
 }
 
-// Puts position `pos` at the root of its hash's tree, re-linking the earlier
-// positions it passes on the way, and returns the longest match among them
-// (length 0 when none reaches three bytes). Positions closer than three bytes
-// to the end are neither searched nor inserted.
-Match findAndInsert(Work& w, const byte* src, dword pos, dword end) {
+// Puts position `pos` at the head of its hash's chain.
+void insert(Work& w, const byte* src, dword pos, dword end) {
+  if (end - pos < kMinMatch) return;
+  const dword h = hash3(src + pos);
+  w.prev[pos % kSlots] = w.head[h];
+  w.head[h] = static_cast<word>(pos);
+}
+
+// Puts position `pos` at the head of its hash's chain and returns the longest
+// match among the earlier positions on it, the nearest of equal ones, looking
+// at `chain` of them at most (length 0 when none reaches three bytes).
+// Positions closer than three bytes to the end are neither searched nor
+// inserted.
+Match findAndInsert(Work& w, const byte* src, dword pos, dword end, int chain = kChain) {
   const dword avail = end - pos;
   if (avail < kMinMatch) return {0, 0};
   const dword limit = avail < kMaxMatch ? avail : kMaxMatch;
   const dword h = hash3(src + pos);
   dword cur = w.head[h];
+  w.prev[pos % kSlots] = static_cast<word>(cur);
   w.head[h] = static_cast<word>(pos);
-  word* smallerLink = &w.smaller[pos % kSlots];
-  word* largerLink = &w.larger[pos % kSlots];
-  dword smallerLen = 0, largerLen = 0;
-  Match best{0, 0};
+  Match best{kMinMatch - 1, 0};
   const byte* b = src + pos;
-  for (int depth = kSearchDepth;; depth--) {
-    if (cur == kNil || pos - cur > kDict || depth == 0) {
-      *smallerLink = *largerLink = kNil;
-      break;
-    }
+  // pos - 1 - cur below kDict: an earlier position in reach (not kNil).
+  for (; chain > 0 && pos - 1 - cur < kDict; chain--, cur = w.prev[cur % kSlots]) {
     const byte* a = src + cur;
-    const dword l = matchLength(a, b, smallerLen < largerLen ? smallerLen : largerLen, limit);
-    if (l > best.length) best = {l, pos - cur};
-    const dword slot = cur % kSlots;
-    if (l == limit) {
-      // Same string as far as we look: the new position takes its place.
-      *smallerLink = w.smaller[slot];
-      *largerLink = w.larger[slot];
-      break;
-    }
-    if (a[l] < b[l]) {
-      *smallerLink = static_cast<word>(cur);
-      smallerLink = &w.larger[slot];
-      cur = *smallerLink;
-      smallerLen = l;
-    } else {
-      *largerLink = static_cast<word>(cur);
-      largerLink = &w.smaller[slot];
-      cur = *largerLink;
-      largerLen = l;
+    // Only a candidate that agrees at the end of the best match so far can beat it.
+    if (a[best.length] != b[best.length]) continue;
+    const dword l = matchLength(a, b, 0, limit);
+    if (l > best.length) {
+      best = {l, pos - cur};
+      if (l == limit) break;  // nothing longer to find (and best.length stays below limit)
     }
   }
-  if (best.length < kMinMatch || (best.length == kMinMatch && best.distance > kFarThree))
-    return {0, 0};
-  return best;
+  return best.length < kMinMatch ? Match{0, 0} : best;
 }
 
+void emitMatch(Work& w, const Match& m) {
+  output(w, static_cast<int>(m.length - kMinMatch + 256), m.distance - 1);
+}
+
+// Lazy matching over two positions: a match is put off for a literal when the
+// next position has a longer one (longer by two when it lies further back), and
+// for two literals when the position after has one longer by two. From
+// kGoodLength on, the next position is looked at more briefly and the one after
+// not at all.
 void compress(Work& w, const byte* src, dword length) {
   dword pos = 0;
   Match cur = findAndInsert(w, src, 0, length);
@@ -426,18 +426,28 @@ void compress(Work& w, const byte* src, dword length) {
       cur = findAndInsert(w, src, pos, length);
       continue;
     }
-    // One step of lazy matching: a longer match one byte on wins.
-    const Match next = findAndInsert(w, src, pos + 1, length);
-    if (next.length > cur.length) {
+    const bool long_ = cur.length >= kGoodLength;
+    const Match next = findAndInsert(w, src, pos + 1, length, long_ ? kChain / 4 : kChain);
+    if (next.length > cur.length + (next.distance > cur.distance ? 1 : 0)) {
       output(w, src[pos], 0);
       pos++;
       cur = next;
       continue;
     }
-    output(w, static_cast<int>(cur.length - kMinMatch + 256), cur.distance - 1);
-    dword from = pos + 2;
-    if (cur.length > kInsertLimit) from = pos + cur.length - kInsertTail;
-    for (dword i = from; i < pos + cur.length; i++) findAndInsert(w, src, i, length);
+    dword inserted = pos + 2;
+    if (!long_ && pos + 2 < length) {
+      const Match after = findAndInsert(w, src, pos + 2, length);
+      inserted = pos + 3;
+      if (after.length > cur.length + 1) {
+        output(w, src[pos], 0);
+        output(w, src[pos + 1], 0);
+        pos += 2;
+        cur = after;
+        continue;
+      }
+    }
+    emitMatch(w, cur);
+    for (dword i = inserted; i < pos + cur.length; i++) insert(w, src, i, length);
     pos += cur.length;
     cur = findAndInsert(w, src, pos, length);
   }
@@ -451,7 +461,7 @@ dword CompressBlock(const byte* source, dword length, byte* destination) {
   if (source == nullptr || length == 0 || length > kTfdMaxBlock) return 0;
   Work* w = static_cast<Work*>(TAP_MemAlloc(sizeof(Work)));
   if (w == nullptr) return 0;
-  // The trees need no clearing: a position's links are set when it is inserted.
+  // The chains need no clearing: a position's link is set when it is inserted.
   for (dword i = 0; i < kHashSize; i++) w->head[i] = kNil;
   for (int i = 0; i < kNC; i++) w->cFreq[i] = 0;
   for (int i = 0; i < kNP; i++) w->pFreq[i] = 0;
