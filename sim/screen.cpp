@@ -11,6 +11,7 @@
 #include "platform/tap_api.h"
 #include "sim/arena.h"
 #include "sim/receiver.h"
+#include "sim/tfd_decode.h"
 
 namespace sim {
 namespace {
@@ -52,6 +53,33 @@ std::uint32_t videoPixel(int x, int y) {
   const std::uint32_t b =
       90 + static_cast<std::uint32_t>(x + y) * 60 / (kScreenWidth + kScreenHeight);
   return 0xFF000000 | r << 16 | g << 8 | b;
+}
+
+// A graphic with compression 2: its pixels (32-bit ARGB words) in the
+// compressed container at its data word, or, when that is 0, right behind the
+// 16-byte header (compiled-in graphics of a plug-in loaded above 4 GiB).
+int putCompressedGd(word rgn, int x, int y, const TYPE_GrData* gd, int sprite) {
+  const std::size_t pixels = std::size_t{gd->width} * gd->height * 4;
+  const auto* container = gd->data != 0 ? wordToPtr<const std::uint8_t>(gd->data)
+                                        : reinterpret_cast<const std::uint8_t*>(gd + 1);
+  std::vector<std::uint8_t> decoded;
+  std::string error;
+  // The container states its own length, as the firmware reads it.
+  if (!tfdDecode(container, SIZE_MAX / 2, pixels, &decoded, &error)) {
+    noteCall("TAP_Osd_PutGd: " + error);
+    return -1;
+  }
+  if (decoded.size() != pixels) {
+    noteCall("TAP_Osd_PutGd: " + std::to_string(decoded.size()) + " bytes for " +
+             std::to_string(gd->width) + " x " + std::to_string(gd->height) + " pixels");
+    return -1;
+  }
+  std::vector<std::uint32_t> argb(pixels / 4);
+  for (std::size_t i = 0; i < argb.size(); i++)  // little-endian words
+    argb[i] = decoded[4 * i] | decoded[4 * i + 1] << 8 | decoded[4 * i + 2] << 16 |
+              static_cast<std::uint32_t>(decoded[4 * i + 3]) << 24;
+  return TAP_Osd_PutBox(rgn, static_cast<dword>(x), static_cast<dword>(y), gd->width, gd->height,
+                        argb.data(), sprite, gd->dataFormat);
 }
 
 }  // namespace
@@ -216,7 +244,9 @@ int TAP_Osd_Copy(word srcRgn, word dstRgn, dword srcX, dword srcY, dword w, dwor
 }
 
 int TAP_Osd_PutGd(word rgn, int x, int y, TYPE_GrData* gd, int sprite) {
-  if (gd == nullptr || gd->compressMethod != 0 || gd->data == 0 || x < 0 || y < 0) return -1;
+  if (gd == nullptr || x < 0 || y < 0) return -1;
+  if (gd->compressMethod == 2) return putCompressedGd(rgn, x, y, gd, sprite);
+  if (gd->compressMethod != 0 || gd->data == 0) return -1;
   return TAP_Osd_PutBox(rgn, static_cast<dword>(x), static_cast<dword>(y), gd->width, gd->height,
                         wordToPtr<const void>(gd->data), sprite, gd->dataFormat);
 }
