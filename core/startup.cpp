@@ -10,8 +10,10 @@
 #include "core/keyhandler.h"
 #include "core/logging.h"
 #include "core/tap_entry.h"
+#include "overlay/display.h"
 #include "platform/firmware_symbols.h"
 #include "platform/tap_api.h"
+#include "playback/loader.h"
 
 namespace {
 
@@ -64,6 +66,7 @@ extern "C" int TAP_Main(void) {
   calculateFreq();
   initialiseLanguage();
   khInitialise();
+  loaderOpenOverlay = displayEvLogue;
   gCronRec = cronRegisterEvent(mFreqScan, TAP_GetTick() + 10, &listRecordings);
   gCronHouse = cronRegisterEvent(mFreqHouse, TAP_GetTick() + 30000, &performHousekeeping);
   return 1;

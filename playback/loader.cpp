@@ -500,9 +500,7 @@ int checkPlayback() {
 
   selectCurrent(run);
   if (gSilentLoad == 0) {
-    // The guide overlay opens here once it exists. Until then an Info press
-    // ends with the selection made and the records held; the next load, or
-    // exitRoutine, releases them.
+    if (loaderOpenOverlay != nullptr) loaderOpenOverlay();
   } else {
     gSilentLoad = 0;
   }

@@ -60,6 +60,10 @@ extern int gDisplayDuration;     ///< chase play: minutes from start to end of t
 extern int gDisplayLCN;          ///< the channel's logical number from the records, or -1
 extern char gDisplayChannelName[kDisplayChannelNameSize];  ///< channel name to show
 
+/// Opens the guide overlay on the records just loaded (installed at start-up,
+/// so the loader needs no knowledge of the screens); null: nothing opens.
+extern int (*loaderOpenOverlay)();
+
 /// Finds, loads, validates, de-duplicates and selects the records of the
 /// played (or externally named) recording; the mode comes from the input
 /// flags. 1 when records were found and accepted (check-only: when enough was

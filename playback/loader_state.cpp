@@ -30,6 +30,7 @@ byte* gEvlgMemMap;
 EventRecord* gEvlgMemPointer;
 int gEvlgMemRecs;
 int gEvlgErrorRecords;
+int (*loaderOpenOverlay)() = nullptr;
 
 int gINFcurrentRec = -1;
 int gINFcurrentRecTime = -1;
@@ -71,6 +72,7 @@ EventRecord* evlgRecord(int index) {
 
 void resetPlaybackLoader() {
   releaseEvlgRecords();
+  loaderOpenOverlay = nullptr;
   gExternalInode = 0;
   gExternalDirectory[0] = gExternalFileName[0] = '\0';
   for (char* name :

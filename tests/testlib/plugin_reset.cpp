@@ -12,6 +12,7 @@
 #include "core/keyhandler.h"
 #include "core/logging.h"
 #include "core/tap_entry.h"
+#include "overlay/display.h"
 #include "overlay/geometry.h"
 #include "overlay/overlay_state.h"
 #include "playback/loader.h"
@@ -39,5 +40,6 @@ void resetPluginState() {
   resetPlaybackLoader();
   resetOverlayState();
   resetGeometry();
+  resetOverlayDisplay();
   rgnInfo = rgnBase = 0;
 }
