@@ -2,6 +2,7 @@
 #include "core/keyhandler.h"
 #include "core/logging.h"
 #include "core/tap_entry.h"
+#include "fonts/fm_font.h"
 #include "platform/firmware_symbols.h"
 #include "platform/tap_api.h"
 #include "playback/loader.h"
@@ -20,6 +21,7 @@ void exitRoutine() {
   khDeRegisterLevel();
   if (evlgRecordsHeld()) releaseEvlgRecords();
   deleteOverlayRegions();
+  FM_FreeGlyphCache();
   TAP_SysOsdControl(SYSOSD_PvrInfo, 1);
   LogWriteEntry(3, "Showing SYSOSD_PvrInfo (exitRoutine).");
   gPopDownFlag = 1;

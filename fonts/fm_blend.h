@@ -15,8 +15,9 @@ byte FM_AlphaBlend(byte alpha, byte foreground, byte background, float factor);
 dword FM_AlphaBlendRGB(byte alpha, dword foreground, dword background, float factor);
 /// Fills AlphaLUT for `foreground` over `background`.
 void FM_InitAlphaLUT(dword foreground, dword background, float factor);
-/// FM_AlphaBlendRGB over a pixel already on screen, remembering the last blend:
-/// the same coverage over the same colour reuses it. The memory is forgotten
-/// by FM_ResetBlendCache (at the start of each text drawn).
+/// FM_AlphaBlendRGB over a pixel already on screen, remembering the last blend
+/// of every coverage value: the same coverage over the same colour reuses it.
+/// The memory is forgotten by FM_ResetBlendCache (at the start of each text
+/// drawn, whose foreground and factor it assumes).
 dword FM_BlendCached(byte alpha, dword foreground, dword under, float factor);
 void FM_ResetBlendCache();

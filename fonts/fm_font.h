@@ -59,3 +59,10 @@ void FM_PutString(word region, dword x, dword y, dword maxX, const char* text, d
 /// composed in a copy of the screen rectangle, written back in one operation.
 void FM_PutStringAA(word region, dword x, dword y, dword maxX, const char* text, dword foreground,
                     dword background, const tFontData* font, byte dots, byte align, float factor);
+
+/// Returns the memory of the decoded glyphs that drawing keeps per font (at
+/// shutdown).
+void FM_FreeGlyphCache();
+/// Forgets the decoded glyphs without returning their memory: a fresh plug-in
+/// on a fresh memory pool.
+void FM_ForgetGlyphCache();

@@ -8,6 +8,7 @@
 #include "platform/tap_api.h"
 #include "sim/arena.h"
 #include "sim/player.h"
+#include "sim/plugin_memory.h"
 #include "sim/receiver.h"
 
 using namespace sim;
@@ -67,10 +68,14 @@ void TAP_Sleep(dword ticks) {
 }
 
 void* TAP_MemAlloc(dword size) {
-  return arenaAlloc(size);
+  void* block = arenaAlloc(size);
+  notePluginAlloc(block, size);
+  return block;
 }
 int TAP_MemFree(void* addr) {
-  return arenaFree(addr) ? 1 : 0;
+  if (!arenaFree(addr)) return 0;
+  notePluginFree(addr);
+  return 1;
 }
 void TAP_MemSet(void* dst, byte value, dword size) {
   std::memset(dst, value, size);

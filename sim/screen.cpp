@@ -10,6 +10,7 @@
 
 #include "platform/tap_api.h"
 #include "sim/arena.h"
+#include "sim/plugin_memory.h"
 #include "sim/receiver.h"
 #include "sim/tfd_decode.h"
 
@@ -224,6 +225,7 @@ byte* TAP_Osd_SaveBox(word rgn, dword x, dword y, dword w, dword h) {
   if (r == nullptr || !clip(*r, x, y, w, h)) return nullptr;
   auto* data = static_cast<std::uint32_t*>(arenaAlloc(static_cast<std::size_t>(w) * h * 4));
   if (data == nullptr) return nullptr;
+  notePluginAlloc(data, static_cast<std::size_t>(w) * h * 4);
   for (dword row = 0; row < h; row++)
     std::memcpy(data + row * w, &r->pixels[(y + row) * r->w + x], w * 4);
   return reinterpret_cast<byte*>(data);

@@ -12,6 +12,7 @@
 #include "sim/flash_time.h"
 #include "sim/fw_files.h"
 #include "sim/player.h"
+#include "sim/plugin_memory.h"
 #include "sim/receiver.h"
 #include "sim/recorder.h"
 #include "sim/recorder_slots.h"
@@ -98,6 +99,7 @@ bool prepareReceiver(const std::string& outDir, std::string* error) {
   r.consolePath = r.outDir + "/console.txt";
   arenaInit();
   arenaReset();
+  resetPluginMemory();
   flashTimeReset();
   channelsReset();
   epgReset();

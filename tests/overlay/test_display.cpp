@@ -2,11 +2,15 @@
 // fixes, for a recording whose records and playback position are known.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "core/globals.h"
 #include "overlay/display.h"
 #include "overlay/geometry.h"
+#include "overlay/overlay_keys.h"
+#include "overlay/overlay_state.h"
 #include "playback/loader.h"
 #include "sim/screen.h"
 #include "tests/playback/loader_fixture.h"
@@ -29,9 +33,13 @@ class OverlayScreenTest : public loadertest::LoaderTest {
   // Playback stands at block 3000: the news plays and is selected.
   void SetUp() override {
     LoaderTest::SetUp();
+    EventRecord news = record(t(30), t(60), 3000, 1800, 2, "Tagesschau");
+    std::string text;
+    for (int line = 1; line <= 40; ++line) text += "Meldung " + std::to_string(line) + ".\n";
+    std::snprintf(news.text, sizeof news.text, "%s", text.c_str());
+    news.textlength = static_cast<word>(text.size());
     writeEvlg(makeRecording("Film", t(0), 60, 6000),
-              {record(t(-5), t(30), 10, 1, 1, "Der Kurzfilm"),
-               record(t(30), t(60), 3000, 1800, 2, "Tagesschau")});
+              {record(t(-5), t(30), 10, 1, 1, "Der Kurzfilm"), news});
     std::string error;
     ASSERT_TRUE(sim::playerStart(std::string(loadertest::kDataFiles) + "Film.rec", &error));
     ASSERT_TRUE(sim::playerJump(3000, &error)) << error;
@@ -90,6 +98,25 @@ TEST_F(OverlayScreenTest, ArchiveIndicatorOnlyForRecordsFromTheArchive) {
   displayEvLogue();  // a redraw of the open overlay
   screen_ = sim::composeScreen();
   EXPECT_GT(indicatorPixels(), 40);
+}
+
+TEST_F(OverlayScreenTest, ScrollingStaysWithinTheRenderedDetails) {
+  // The news' 40 lines of text reach below the window.
+  ASSERT_GT(gDisplayMaxTextHeight, 40 * geoFontHeight);
+  const int last = gDisplayMaxTextHeight - geoDetailsHeight;
+  keypressDisplayScrollUp(0, 0, 0);
+  EXPECT_EQ(gDisplayScrollStart, 0);
+  keypressDisplayScrollDown(0, 0, 0);
+  EXPECT_EQ(gDisplayScrollStart, 51);
+  for (int i = 0; i < 40; ++i) keypressDisplayScrollDown(0, 0, 0);
+  EXPECT_EQ(gDisplayScrollStart, last);
+
+  // The film's short details still fill a 314-row canvas, shorter than the
+  // window: nothing to scroll.
+  keypressDisplayNext(0, 0, 0);
+  EXPECT_EQ(gDisplayMaxTextHeight, 314);
+  keypressDisplayScrollDown(0, 0, 0);
+  EXPECT_EQ(gDisplayScrollStart, 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/keyhandler.h"
 #include "core/logging.h"
 #include "core/tap_entry.h"
+#include "fonts/fm_font.h"
 #include "overlay/display.h"
 #include "overlay/geometry.h"
 #include "overlay/overlay_state.h"
@@ -41,5 +42,6 @@ void resetPluginState() {
   resetOverlayState();
   resetGeometry();
   resetOverlayDisplay();
+  FM_ForgetGlyphCache();
   rgnInfo = rgnBase = 0;
 }
