@@ -10,7 +10,7 @@
 #include "sim/tfd_decode.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size > 200000) return 0;
+  if (data == nullptr || size > 200000) return 0;
   const auto length = static_cast<dword>(size);
   const dword measured = CompressTFD(data, length, nullptr, 0xFFFF, 0xFFFF, nullptr);
   std::vector<std::uint8_t> container(measured);

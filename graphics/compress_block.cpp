@@ -7,6 +7,7 @@
 // next three bytes, with lazy matching over two positions.
 #include "graphics/compress_block.h"
 
+#include "graphics/huffman_code.h"
 #include "platform/tap_api.h"
 
 namespace {
@@ -15,7 +16,6 @@ constexpr int kNC = 510;  // literals and lengths 3-256
 constexpr int kNP = 14;   // position codes for distances up to 8192
 constexpr int kNT = 19;   // code-length codes
 constexpr int kCBits = 9, kPBits = 4, kTBits = 5;
-constexpr int kMaxCodeLen = 16;
 
 constexpr dword kDict = 8192;
 constexpr dword kMinMatch = 3, kMaxMatch = 256;
@@ -45,12 +45,7 @@ struct Work {
   byte cLen[kNC], pLen[kNP], tLen[kNT];
   word cCode[kNC], pCode[kNP], tCode[kNT];
 
-  // Huffman construction
-  dword nodeFreq[2 * kNC];
-  word parent[2 * kNC];
-  word heap[kNC + 1];
-  word order[kNC];
-  byte depth[2 * kNC];
+  HuffmanScratch huffman;
 
   // bit writer; a null `out` only counts
   byte* out;
@@ -67,98 +62,6 @@ void putBits(Work& w, int n, dword value) {
     if (w.out != nullptr) w.out[w.outPos] = static_cast<byte>(w.bits >> w.bitCount);
     w.outPos++;
   }
-}
-
-// ---- Huffman codes ----
-
-void heapDown(Work& w, int size, int i) {
-  const word node = w.heap[i];
-  const dword f = w.nodeFreq[node];
-  for (;;) {
-    int child = 2 * i;
-    if (child > size) break;
-    if (child < size && w.nodeFreq[w.heap[child + 1]] < w.nodeFreq[w.heap[child]]) child++;
-    if (w.nodeFreq[w.heap[child]] >= f) break;
-    w.heap[i] = w.heap[child];
-    i = child;
-  }
-  w.heap[i] = node;
-}
-
-// Code lengths (at most 16 bits) and canonical codes for the `n` symbols of
-// `freq`: shorter codes are numerically smaller, equal lengths in symbol
-// order. Returns -1, or the only symbol (0 when none) when fewer than two
-// are used: such a table is sent in its one-symbol form and its code has no
-// bits.
-int buildCode(Work& w, int n, const word* freq, byte* len, word* code) {
-  int used = 0, last = 0;
-  for (int i = 0; i < n; i++) {
-    len[i] = 0;
-    w.nodeFreq[i] = freq[i];
-    if (freq[i] != 0) {
-      w.heap[++used] = static_cast<word>(i);
-      last = i;
-    }
-  }
-  if (used < 2) {
-    code[last] = 0;
-    return last;
-  }
-  int size = used;
-  for (int i = size / 2; i >= 1; i--) heapDown(w, size, i);
-  int next = n, sorted = 0;
-  while (size > 1) {
-    const word a = w.heap[1];
-    if (a < n) w.order[sorted++] = a;
-    w.heap[1] = w.heap[size--];
-    heapDown(w, size, 1);
-    const word b = w.heap[1];
-    if (b < n) w.order[sorted++] = b;
-    w.nodeFreq[next] = w.nodeFreq[a] + w.nodeFreq[b];
-    w.parent[a] = w.parent[b] = static_cast<word>(next);
-    w.heap[1] = static_cast<word>(next);
-    heapDown(w, size, 1);
-    next++;
-  }
-  // Leaves leave the heap in order of rising frequency; depths from the root
-  // down (a parent always has the higher number), saturated past the limit.
-  const int root = next - 1;
-  w.depth[root] = 0;
-  for (int k = root - 1; k >= n; k--) {
-    const int d = w.depth[w.parent[k]] + 1;
-    w.depth[k] = static_cast<byte>(d > kMaxCodeLen ? kMaxCodeLen + 1 : d);
-  }
-  dword count[kMaxCodeLen + 2] = {};
-  for (int i = 0; i < sorted; i++) {
-    const int d = w.depth[w.parent[w.order[i]]] + 1;
-    count[d > kMaxCodeLen ? kMaxCodeLen : d]++;
-  }
-  // Leaves cut back to 16 bits overfill the code space: move leaves down
-  // from the deepest shorter level until it is exactly full again.
-  dword sum = 0;
-  for (int l = 1; l <= kMaxCodeLen; l++) sum += count[l] << (kMaxCodeLen - l);
-  while (sum != (1u << kMaxCodeLen)) {
-    count[kMaxCodeLen]--;
-    for (int l = kMaxCodeLen - 1; l > 0; l--)
-      if (count[l] != 0) {
-        count[l]--;
-        count[l + 1] += 2;
-        break;
-      }
-    sum--;
-  }
-  int k = 0;
-  for (int l = kMaxCodeLen; l >= 1; l--)
-    for (dword c = count[l]; c > 0; c--) len[w.order[k++]] = static_cast<byte>(l);
-  dword nextCode[kMaxCodeLen + 1];
-  dword start = 0;
-  for (int l = 1; l <= kMaxCodeLen; l++) {
-    nextCode[l] = start;
-    start = (start + count[l]) << 1;
-  }
-  for (int i = 0; i < n; i++)
-    if (len[i] != 0) code[i] = static_cast<word>(nextCode[len[i]]++);
-  return -1;
 }
 
 // ---- Tables ----
@@ -261,7 +164,7 @@ int positionCode(dword p) {
 }
 
 void sendBlock(Work& w) {
-  const int cRoot = buildCode(w, kNC, w.cFreq, w.cLen, w.cCode);
+  const int cRoot = HuffmanCode(w.huffman, kNC, w.cFreq, w.cLen, w.cCode);
   putBits(w, 16, w.codes);
   // The code-length table always goes out in full, with at least two codes:
   // some decoders (bsdtar's) misread the literal table after a code-length
@@ -275,7 +178,7 @@ void sendBlock(Work& w) {
       for (int i = 3; i < kNT; i++) used += w.tFreq[i] != 0;
       if (used == 1) w.tFreq[0] = 1;
     }
-    buildCode(w, kNT, w.tFreq, w.tLen, w.tCode);
+    HuffmanCode(w.huffman, kNT, w.tFreq, w.tLen, w.tCode);
     writePtLen(w, w.tLen, kNT, kTBits, 3);
     writeCLen(w);
   } else {
@@ -290,7 +193,7 @@ void sendBlock(Work& w) {
     putBits(w, kCBits, 0);
     putBits(w, kCBits, static_cast<dword>(cRoot));
   }
-  const int pRoot = buildCode(w, kNP, w.pFreq, w.pLen, w.pCode);
+  const int pRoot = HuffmanCode(w.huffman, kNP, w.pFreq, w.pLen, w.pCode);
   if (pRoot < 0) {
     writePtLen(w, w.pLen, kNP, kPBits, -1);
   } else {

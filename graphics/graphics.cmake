@@ -4,7 +4,8 @@
 # CMakeLists.txt after the plug-in's target.
 evlogue_host_tool(NAME gfxgen
   SOURCES tools/gfxgen/gfxgen.cpp tools/gfxgen/host_memory.cpp
-          graphics/compress_tfd.cpp graphics/compress_block.cpp graphics/crc16.cpp
+          graphics/compress_tfd.cpp graphics/compress_block.cpp graphics/huffman_code.cpp
+          graphics/crc16.cpp
   PKG libpng)
 find_program(RSVG_CONVERT rsvg-convert REQUIRED)
 

@@ -144,8 +144,8 @@ std::vector<Case> cases() {
   runs.insert(runs.end(), 700, 0);
   for (int i = 0; i < 600; i++) runs.push_back(static_cast<std::uint8_t>(i % 2 ? 0xFF : 0x00));
   runs.insert(runs.end(), 70000, 0x55);  // several blocks of one byte
-  // Letters with Fibonacci frequencies in random order: the Huffman tree grows
-  // deeper than 16 levels and its lengths must be cut back.
+  // Letters with Fibonacci frequencies in random order: literal codes of very
+  // unequal lengths (the cut back to 16 bits is tested in test_huffman_code.cpp).
   Bytes skewed;
   {
     std::uint32_t a = 1, b = 1;

@@ -87,6 +87,7 @@ TEST(TfdContainer, ProgressBeforeEachBlockAndAtTheEnd) {
 TEST(TfdContainer, NoMemoryGivesZeroNotABrokenContainer) {
   const Bytes source = samples::text(40000);
   Bytes out(70000);
+  sim::arenaInit();        // a first mapping would disarm the failure below
   sim::arenaFailAfter(1);  // the first block's memory, not the second's
   EXPECT_EQ(CompressTFD(source.data(), static_cast<dword>(source.size()), out.data(), 0xFFFF,
                         0xFFFF, nullptr),
