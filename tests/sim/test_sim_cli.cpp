@@ -184,6 +184,7 @@ TEST(SimCli, ScreenshotThatCannotBeWrittenStopsTheRun) {
   EXPECT_EQ(WEXITSTATUS(raw), 2) << output;
   EXPECT_NE(output.find(path + ":2: screenshot not saved: cannot write"), std::string::npos)
       << output;
+  EXPECT_FALSE(std::filesystem::exists(kOut + "/shot/screenshots/01-picture.png"));
 }
 
 TEST(SimCli, FailedExpectationGivesStatus1) {
