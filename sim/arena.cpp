@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +32,7 @@ std::size_t total = 0;
 std::map<std::size_t, std::size_t> freeList;  // offset -> size
 std::map<std::size_t, std::size_t> live;      // offset -> size
 std::size_t used = 0;
+std::size_t touched = 0;  // end of the blocks handed out since the last reset
 long failCountdown = -1;  // allocations that succeed before the failing one; negative: none
 
 constexpr std::size_t align8(std::size_t n) {
@@ -69,6 +71,7 @@ void arenaInit(std::size_t size) {
   }
   base = static_cast<std::uint8_t*>(p);
   total = size;
+  touched = size;  // the first reset poisons all of it
   arenaReset();
 }
 
@@ -84,6 +87,7 @@ void* arenaAlloc(std::size_t size) {
     if (rest > 0) freeList[offset + want] = rest;
     live[offset] = want;
     used += want;
+    touched = std::max(touched, offset + want);
     // Zeroed up to the alignment, as without the sanitizer; then only the
     // requested bytes are open.
     unpoison(offset, want - kRedzone);
@@ -144,8 +148,9 @@ void arenaReset() {
   used = 0;
   if (total > kRedzone) {
     freeList[kRedzone] = total - kRedzone;  // a redzone before the first block too
-    poison(0, total);
+    poison(0, touched);  // beyond it nothing has been opened since the last reset
   }
+  touched = 0;
 }
 
 }  // namespace sim

@@ -82,9 +82,14 @@ int main(int argc, char** argv) {
   }
   if (outDir.empty()) outDir = "sim-output/" + name;
 
-  sim::ScenarioOptions options{outDir, tapPath};
+  bool outputMade = false;
+  sim::ScenarioOptions options{outDir, tapPath, &outputMade};
   const sim::ScenarioResult result = sim::runScenario(
       text, scenarioPath.empty() ? "<default scenario>" : scenarioPath, options, std::cerr);
+  if (!outputMade) {
+    std::cout << "Scenario " << name << " did not run; nothing was written.\n";
+    return result;
+  }
   std::cout << "Scenario " << name << (result == sim::kScenarioPassed ? " passed" : " did not pass")
             << ". Output: " << std::filesystem::absolute(outDir).lexically_normal().string()
             << "\n";

@@ -190,6 +190,7 @@ class Runner {
       err_ << "evlogue-sim: " << error << "\n";
       return kScenarioInvalid;
     }
+    if (options_.outputMade != nullptr) *options_.outputMade = true;
     log_.open(receiver().outDir + "/sim.log");
     std::istringstream lines(text);
     std::string line;

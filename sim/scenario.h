@@ -9,8 +9,9 @@
 namespace sim {
 
 struct ScenarioOptions {
-  std::string outDir;   ///< output folder (made fresh)
-  std::string tapPath;  ///< the plug-in file to load
+  std::string outDir;          ///< output folder (made fresh)
+  std::string tapPath;         ///< the plug-in file to load
+  bool* outputMade = nullptr;  ///< if given: set when the output folder was prepared
 };
 
 /// Exit codes of a run.

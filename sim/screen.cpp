@@ -1,6 +1,7 @@
 #include "sim/screen.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <map>
 
@@ -120,7 +121,10 @@ bool screenshotsAvailable() {
 
 bool saveScreenshot(const std::string& path, std::string* error) {
 #ifdef EVLOGUE_HAVE_PNG
+  // Everything with a destructor comes before setjmp: a write error jumps back
+  // to it, and the function then returns normally.
   const std::vector<std::uint32_t> frame = composeScreen();
+  std::vector<png_byte> row(kScreenWidth * 3);
   FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) {
     *error = "cannot create " + path;
@@ -131,6 +135,7 @@ bool saveScreenshot(const std::string& path, std::string* error) {
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     std::fclose(f);
+    std::remove(path.c_str());  // a partial file of ours
     *error = "cannot write " + path;
     return false;
   }
@@ -138,7 +143,6 @@ bool saveScreenshot(const std::string& path, std::string* error) {
   png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  std::vector<png_byte> row(kScreenWidth * 3);
   for (int y = 0; y < kScreenHeight; y++) {
     for (int x = 0; x < kScreenWidth; x++) {
       const std::uint32_t p = frame[y * kScreenWidth + x];
@@ -151,6 +155,7 @@ bool saveScreenshot(const std::string& path, std::string* error) {
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   if (std::fclose(f) != 0) {
+    std::remove(path.c_str());
     *error = "cannot write " + path;
     return false;
   }

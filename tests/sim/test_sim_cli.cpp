@@ -1,6 +1,7 @@
 // The simulated receiver as a program: the plug-in file it accepts, its exit
 // statuses and messages for bad scenarios.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstring>
@@ -165,6 +166,25 @@ TEST(SimCli, OutputFolderIsEmptiedOnlyWhenTheSimulatorMadeIt) {
     EXPECT_EQ(r.status, 0) << out << "\n" << r.output;
     EXPECT_FALSE(fs::exists(out + "/stale.txt")) << out;
   }
+}
+
+// A file-size limit of 8 KiB lets the run write its small files but not the
+// screenshot (about 13 KB): the run must fail, naming the line.
+TEST(SimCli, ScreenshotThatCannotBeWrittenStopsTheRun) {
+  const std::string path = writeScenario("shot", "start\nscreenshot picture\n");
+  const std::string command = "bash -c \"trap '' XFSZ; ulimit -f 8; exec " + kBin +
+                              "/evlogue-sim --scenario " + path + " --out " + kOut + "/shot\" 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) output += buffer;
+  const int raw = pclose(pipe);
+  ASSERT_TRUE(WIFEXITED(raw)) << output;
+  EXPECT_EQ(WEXITSTATUS(raw), 2) << output;
+  EXPECT_NE(output.find(path + ":2: screenshot not saved: cannot write"), std::string::npos)
+      << output;
+  EXPECT_FALSE(std::filesystem::exists(kOut + "/shot/screenshots/01-picture.png"));
 }
 
 TEST(SimCli, FailedExpectationGivesStatus1) {
