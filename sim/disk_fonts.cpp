@@ -7,12 +7,25 @@
 namespace fs = std::filesystem;
 
 namespace sim {
+namespace {
+
+#ifdef EVLOGUE_UFNT_DIR
+std::string fontFolder = EVLOGUE_UFNT_DIR;
+#else
+std::string fontFolder;
+#endif
+
+}  // namespace
+
+void setFontFolder(const std::string& folder) {
+  fontFolder = folder;
+}
 
 bool installFonts(const std::string& diskDir, std::string* error) {
-#ifdef EVLOGUE_UFNT_DIR
+  if (fontFolder.empty()) return true;
   std::error_code ec;
   std::vector<fs::path> files;
-  for (const auto& entry : fs::directory_iterator(EVLOGUE_UFNT_DIR, ec))
+  for (const auto& entry : fs::directory_iterator(fontFolder, ec))
     if (entry.path().extension() == ".ufnt") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   const fs::path folder = fs::path(diskDir) / "ProgramFiles" / "Settings" / "Fonts";
@@ -22,10 +35,6 @@ bool installFonts(const std::string& diskDir, std::string* error) {
       *error = "cannot install the font " + file.string() + ": " + ec.message();
       return false;
     }
-#else
-  (void)diskDir;
-  (void)error;
-#endif
   return true;
 }
 

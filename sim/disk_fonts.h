@@ -5,9 +5,14 @@
 
 namespace sim {
 
-/// Copies the generated ".ufnt" files into "/ProgramFiles/Settings/Fonts" of the
-/// disk folder `diskDir`; false (with `error`) when a copy fails. Without a
-/// font folder in this build nothing is copied.
+/// Copies the ".ufnt" files of the font folder (the build's generated fonts,
+/// unless setFontFolder chose another) into "/ProgramFiles/Settings/Fonts" of
+/// the disk folder `diskDir`; false (with `error`) when a copy fails. Without a
+/// font folder nothing is copied.
 bool installFonts(const std::string& diskDir, std::string* error);
+
+/// Takes the fonts from `folder` instead; a folder that does not exist or
+/// holds no ".ufnt" file puts none on the disk.
+void setFontFolder(const std::string& folder);
 
 }  // namespace sim

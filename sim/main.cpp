@@ -7,12 +7,13 @@
 #include <sstream>
 #include <string>
 
+#include "sim/disk_fonts.h"
 #include "sim/scenario.h"
 
 namespace {
 
 void usage(std::ostream& out) {
-  out << "usage: evlogue-sim [--scenario FILE] [--out DIR] [--tap FILE]\n"
+  out << "usage: evlogue-sim [--scenario FILE] [--out DIR] [--tap FILE] [--fonts DIR]\n"
          "\n"
          "Runs a scenario on the simulated receiver with the plug-in loaded.\n"
          "  --scenario FILE  the scenario to run (default: the built-in default scenario)\n"
@@ -20,6 +21,8 @@ void usage(std::ostream& out) {
          "                   new, empty, or made by an earlier run (which is emptied); any\n"
          "                   other folder or a file is refused\n"
          "  --tap FILE       the plug-in file (default: Evlogue.tap beside this program)\n"
+         "  --fonts DIR      the .ufnt font files put on the receiver's disk (default: the\n"
+         "                   fonts of this build)\n"
          "  --print-default  print the built-in default scenario and exit\n"
          "\n"
          "The output folder holds disk/ (the receiver's /mnt/hd), screenshots/,\n"
@@ -36,7 +39,7 @@ std::string programDir() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string scenarioPath, outDir, tapPath = programDir() + "/Evlogue.tap";
+  std::string scenarioPath, outDir, fontDir, tapPath = programDir() + "/Evlogue.tap";
   for (int i = 1; i < argc; i++) {
     const std::string arg = argv[i];
     auto value = [&](std::string* target) {
@@ -56,6 +59,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--scenario" || arg == "--out" || arg == "--tap") {
       if (!value(arg == "--scenario" ? &scenarioPath : arg == "--out" ? &outDir : &tapPath))
         return 2;
+    } else if (arg == "--fonts") {
+      if (!value(&fontDir)) return 2;
+      sim::setFontFolder(fontDir);
     } else {
       std::cerr << "evlogue-sim: unknown argument '" << arg << "'\n";
       usage(std::cerr);

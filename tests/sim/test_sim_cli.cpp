@@ -172,8 +172,12 @@ TEST(SimCli, OutputFolderIsEmptiedOnlyWhenTheSimulatorMadeIt) {
 // screenshot (about 13 KB): the run must fail, naming the line.
 TEST(SimCli, ScreenshotThatCannotBeWrittenStopsTheRun) {
   const std::string path = writeScenario("shot", "start\nscreenshot picture\n");
+  // No font files on this disk: they are larger than the limit that stops the screenshot.
+  const std::string noFonts = kOut + "/shot-no-fonts";
+  std::filesystem::create_directories(noFonts);
   const std::string command = "bash -c \"trap '' XFSZ; ulimit -f 8; exec " + kBin +
-                              "/evlogue-sim --scenario " + path + " --out " + kOut + "/shot\" 2>&1";
+                              "/evlogue-sim --scenario " + path + " --fonts " + noFonts +
+                              " --out " + kOut + "/shot\" 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;
