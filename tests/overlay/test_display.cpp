@@ -3,15 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "config/settings.h"
 #include "core/globals.h"
+#include "core/tap_entry.h"
 #include "overlay/display.h"
 #include "overlay/geometry.h"
 #include "overlay/overlay_keys.h"
 #include "overlay/overlay_state.h"
+#include "overlay/popdown.h"
+#include "platform/keys.h"
+#include "platform/tap_api.h"
 #include "playback/loader.h"
+#include "sim/inf_file.h"
 #include "sim/screen.h"
 #include "tests/playback/loader_fixture.h"
 
@@ -25,6 +32,8 @@ constexpr std::uint32_t kOutside = 0xFF808080;
 constexpr std::uint32_t kNotch = 0xFF9D080D;
 constexpr std::uint32_t kBar = 0xFFFA8B12;
 constexpr std::uint32_t kHeader = 0xFF202020;
+
+class LoaderThumbnailTest : public loadertest::LoaderTest {};
 
 class OverlayScreenTest : public loadertest::LoaderTest {
  protected:
@@ -117,6 +126,65 @@ TEST_F(OverlayScreenTest, ScrollingStaysWithinTheRenderedDetails) {
   EXPECT_EQ(gDisplayMaxTextHeight, 314);
   keypressDisplayScrollDown(0, 0, 0);
   EXPECT_EQ(gDisplayScrollStart, 0);
+}
+
+// The recording's thumbnail under the film's short details: framed, with the
+// image's own pixels, unless the setting hides thumbnails.
+TEST_F(LoaderThumbnailTest, ThumbnailIsFramedUnderTheDetailsUnlessHidden) {
+  for (const int hide : {0, 1}) {
+    SCOPED_TRACE(hide);
+    sim::InfHeader header;
+    header.startTime = t(0);
+    header.recordedSeconds = 3600;
+    header.channelName = "Das Erste";
+    header.thumbnails = 1;
+    const std::string image = sim::infHeaderImage(header);
+    const std::string media = std::string(loadertest::kDataFiles) + "Thumb.rec";
+    ASSERT_TRUE(sim::writeDiskFile(media, std::string(9028 * 100, '\0')));
+    ASSERT_TRUE(sim::writeDiskFile(media + ".inf", image));
+    writeEvlg(sim::inodeOf(sim::hostPath(media + ".inf")), {record(t(0), t(60), 10, 1, 1, "Film")});
+    std::string error;
+    ASSERT_TRUE(sim::playerStart(media, &error)) << error;
+    mValHideThumbnails = hide;
+    loaderOpenOverlay = displayEvLogue;
+    ASSERT_EQ(checkPlayback(), 1);
+    const std::vector<std::uint32_t> screen = sim::composeScreen();
+    auto at = [&](int x, int y) { return screen[y * sim::kScreenWidth + x]; };
+    // The frame's left column lies 5 pixels into the details, below the
+    // text lines; the image starts 2 pixels inside the frame.
+    const int frameX = geoX + 2 + 5;
+    int frameY = -1;
+    for (int y = geoDetailsY; y < geoDetailsY + geoDetailsHeight && frameY < 0; ++y)
+      if (at(frameX, y) == 0xFF404040u) frameY = y;
+    std::uint32_t first = 0;
+    std::memcpy(&first, image.data() + sim::kInfThumbnails, sizeof first);
+    if (hide == 0) {
+      ASSERT_GT(frameY, geoDetailsY + 3 * geoFontHeight);  // below name, date and texts
+      EXPECT_EQ(at(frameX + 2, frameY + 2), first);
+      std::uint32_t last = 0;
+      std::memcpy(&last, image.data() + sim::kInfThumbnails + (155 * 196 + 195) * 4, sizeof last);
+      EXPECT_EQ(at(frameX + 2 + 195, frameY + 2 + 155), last);
+    } else {
+      EXPECT_EQ(frameY, -1);
+    }
+    keypressDisplayPopDown(RKEY_Exit, 0, 0);
+    TAP_EventHandler(EVT_IDLE, 0, 0);
+    ASSERT_TRUE(sim::playerStop(&error)) << error;
+  }
+}
+
+TEST(OverlayClose, ExitOkAndStopCloseAtOnceOtherKeysAfterTheDelay) {
+  const struct {
+    dword key;
+    int flag;
+  } cases[] = {{RKEY_Exit, 2}, {RKEY_Ok, 2},   {RKEY_Stop, 2},
+               {RKEY_Next, 1}, {RKEY_Info, 1}, {RKEY_F3, 1}};
+  for (const auto& c : cases) {
+    gPopDownFlag = 0;
+    keypressDisplayPopDown(c.key, 0, 0);
+    EXPECT_EQ(gPopDownFlag, c.flag) << std::hex << c.key;
+  }
+  gPopDownFlag = 0;
 }
 
 }  // namespace
