@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "config/ini.h"
 #include "config/config_strings.h"
+#include "config/ini.h"
 #include "core/cron.h"
 #include "core/logging.h"
 #include "overlay/geometry.h"

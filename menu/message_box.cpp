@@ -65,18 +65,21 @@ void drawBox() {
   for (int i = 0; i < count; i++)
     FMUC_PutStringAA(r, 5, 77 - 10 * count + 20 * i, kBoxW - 5, lines[i], 0xFFC0C0C0, 0,
                      &OSDMenuFont_14, 1, 1, 1);
-  for (dword i = 0; i < MessageBox.NrButtons; i++) {
-    const int cx = static_cast<int>((i + 1) * kBoxW / (MessageBox.NrButtons + 1));
-    const int x = cx - kButtonW / 2;
-    const bool selected = i == MessageBox.CurrentButton;
-    if (selected) {
-      TAP_Osd_PutGd(r, x, kButtonY, &_MessageBoxSelectedButtonBackground_Gd, 0);
-    } else {
-      TAP_Osd_FillBox(r, x, kButtonY, kButtonW, kButtonH, 0xFF242424);
+  // The selected button last: with three and more buttons neighbours overlap by a few pixels.
+  for (int pass = 0; pass < 2; pass++)
+    for (dword i = 0; i < MessageBox.NrButtons; i++) {
+      const bool selected = i == MessageBox.CurrentButton;
+      if (selected != (pass == 1)) continue;
+      const int cx = static_cast<int>((i + 1) * kBoxW / (MessageBox.NrButtons + 1));
+      const int x = cx - kButtonW / 2;
+      if (selected) {
+        TAP_Osd_PutGd(r, x, kButtonY, &_MessageBoxSelectedButtonBackground_Gd, 0);
+      } else {
+        TAP_Osd_FillBox(r, x, kButtonY, kButtonW, kButtonH, 0xFF242424);
+      }
+      FMUC_PutStringAA(r, x, kButtonY + 4, x + kButtonW, MessageBox.Button[i],
+                       selected ? 0xFF282828 : 0xFFE6E6FA, 0, &OSDMenuFont_14, 1, 1, 1);
     }
-    FMUC_PutStringAA(r, x, kButtonY + 4, x + kButtonW, MessageBox.Button[i],
-                     selected ? 0xFF282828 : 0xFFE6E6FA, 0, &OSDMenuFont_14, 1, 1, 1);
-  }
   TAP_Osd_Sync();
 }
 
