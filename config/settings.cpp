@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "config/config_strings.h"
 #include "config/ini.h"
 #include "core/cron.h"
 #include "core/logging.h"
@@ -91,6 +92,8 @@ void loadINISettings() {
     }
     INICloseFile();
   }
+  updateConfigStrings(0);
+  logConfigStrings(0);
   LogWriteEntry(3, "Loaded configuration from INI file.");
 
   calculateFreq();
@@ -105,6 +108,8 @@ void loadINISettings() {
 
 void saveINISettings() {
   LogWriteEntry(2, "Saving configuration to INI file.");
+  updateConfigStrings(0);
+  logConfigStrings(1);
   {
     const SavedCurrentDir saved;
     HDD_ChangeDir(kSettingsFolder);

@@ -1,6 +1,7 @@
 // The firmware's event entry: the overlay's close protocol, the Info-key
 // activation, and dispatch by event code.
 #include "config/settings.h"
+#include "config_screen/config_screen.h"
 #include "core/cron.h"
 #include "core/globals.h"
 #include "core/keyhandler.h"
@@ -66,12 +67,14 @@ dword commanderEvent(dword command) {
       return 1;
     case 2:
       LogWriteEntry(1, "Got Menu command from TMSCommander, activating configuration screen.");
+      doConfigScreen();
       return 1;
     case 3: return 0x01000007;
     case 5: return 1;
     case 6:
       LogWriteEntry(1, "Got UserEvent command from TMSCommander, activating configuration screen.");
       cfgMenuFlag = 0;
+      doConfigScreen();
       return 1;
     default: return 0;
   }

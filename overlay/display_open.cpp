@@ -2,6 +2,7 @@
 
 #include "config/language.h"
 #include "config/settings.h"
+#include "config_screen/config_screen.h"
 #include "core/cron.h"
 #include "core/globals.h"
 #include "core/keyhandler.h"
@@ -70,6 +71,7 @@ void bindKeys() {
   khRegisterKey(0, 0, RKEY_Up, 0, keypressDisplayScrollUp);
   khRegisterKey(0, 0, RKEY_Down, 0, keypressDisplayScrollDown);
   khRegisterKey(0, 0, RKEY_Exit, 0, keypressDisplayPopDown);
+  khRegisterKey(0, 0, RKEY_Menu, 0, keypressDisplayConfig);
   if (overlayOffersJumps()) {
     khRegisterKey(0, 0, RKEY_Ok, 0, keypressNewJumpTo);
     khRegisterKey(0, 0, RKEY_Next, 0, keypressJumpToEnd);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/settings.h"
+#include "config_screen/config_screen.h"
 #include "core/globals.h"
 #include "core/tap_entry.h"
 #include "platform/keys.h"
@@ -49,6 +50,10 @@ TEST_F(DispatchTest, CommanderSubCommandsAnswerAsTheCommanderExpects) {
     if (c.command == 6) {
       EXPECT_EQ(cfgMenuFlag, 0);
     }
+    // 2 and 6 open the configuration screen (which reloads the settings).
+    EXPECT_EQ(gConfigActive, c.command == 2 || c.command == 6 ? 1 : 0) << c.command;
+    if (gConfigActive) keypressConfigExit(RKEY_Exit, 0, 0);
+    mValLogging = 3;
   }
   EXPECT_FALSE(receiver().exited);
 }

@@ -42,6 +42,8 @@ const Builtin kBuiltins[] = {
     {"ArrowLeft_Gd", &_ArrowLeft_Gd, 8, 14},
     {"ArrowRight_Gd", &_ArrowRight_Gd, 8, 14},
     {"Cursor_Gd", &_Cursor_Gd, 600, 36},
+    {"logo2Gd", &_logo2Gd, 150, 44},
+    {"credits_headingGd", &_credits_headingGd, 300, 44},
 };
 
 // The rendered picture as ARGB words; empty when it cannot be read.

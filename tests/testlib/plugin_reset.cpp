@@ -3,9 +3,11 @@
 #include "archive/inf_data_file.h"
 #include "capture/epg_info.h"
 #include "capture/recording_monitor.h"
+#include "config/config_strings.h"
 #include "config/ini.h"
 #include "config/language.h"
 #include "config/settings.h"
+#include "config_screen/config_screen.h"
 #include "core/cron.h"
 #include "core/firmware_dat.h"
 #include "core/globals.h"
@@ -13,6 +15,7 @@
 #include "core/logging.h"
 #include "core/tap_entry.h"
 #include "fonts/fm_font.h"
+#include "menu/osdmenu.h"
 #include "overlay/display.h"
 #include "overlay/geometry.h"
 #include "overlay/overlay_state.h"
@@ -42,6 +45,9 @@ void resetPluginState() {
   resetOverlayState();
   resetGeometry();
   resetOverlayDisplay();
+  resetOSDMenu();
+  resetConfigStrings();
+  resetConfigScreen();
   FM_ForgetGlyphCache();
   rgnInfo = rgnBase = 0;
 }
