@@ -19,6 +19,7 @@ TYPE_RecInfo savedRecs[kMaxRecSlots];
 int savedEventCount[kMaxRecSlots];
 int savedInode[kMaxRecSlots];
 dword slotNextForced[kMaxRecSlots];
+int (*monitorAutoArchive)(int inode) = nullptr;
 
 namespace {
 
@@ -58,18 +59,31 @@ bool slotIdle(int slot) {
   return savedRecs[slot].recType == kSlotIdle;
 }
 
-// The slot no longer records: its recording is closed once, and the slot is
-// idle again. (The archive preparation of a stopped recording joins here.)
+// The ended recording of `slot` archived when "AutoArchive" is on.
+void archiveEnded(int slot) {
+  if (monitorAutoArchive != nullptr) monitorAutoArchive(savedInode[slot]);
+}
+
+// The slot no longer records: its recording is closed once (and archived when
+// configured), and the slot is idle again.
 void stopRecording(int slot) {
   LogPrintf(2, "Recording '%s' in slot %d stopped after %d events.", savedEvent[slot].name, slot,
             savedEventCount[slot]);
+  if (mValAutoArchive) {
+    LogPrintf(2, "Activating auto 'Prepare for Archive' on stop, slot %d.", slot);
+    archiveEnded(slot);
+  }
   markIdle(slot);
 }
 
 // The slot records another recording than the one it followed: the earlier
-// one has ended there and is let go without a stop line. (The archive
-// preparation "on inode change" joins here.)
+// one has ended there and is let go without a stop line (archived when
+// configured).
 void replaceRecording(int slot) {
+  if (mValAutoArchive) {
+    LogPrintf(2, "Activating auto 'Prepare for Archive' on inode change, slot %d.", slot);
+    archiveEnded(slot);
+  }
   markIdle(slot);
 }
 
@@ -253,4 +267,5 @@ void resetRecordingMonitor() {
   std::memset(savedEventCount, 0, sizeof savedEventCount);
   std::memset(savedInode, 0, sizeof savedInode);
   std::memset(slotNextForced, 0, sizeof slotNextForced);
+  monitorAutoArchive = nullptr;
 }

@@ -27,6 +27,11 @@ extern int savedInode[kMaxRecSlots];
 /// Tick at which each slot's next forced record is due; 0 none.
 extern dword slotNextForced[kMaxRecSlots];
 
+/// Archives the recording of an inode when it has ended in a slot ("AutoArchive"
+/// on): installed at start-up, so the monitor needs no knowledge of archiving;
+/// null: nothing is archived.
+extern int (*monitorAutoArchive)(int inode);
+
 /// Marks every slot idle: saved event and RecInfo zeroed with the idle marker,
 /// counters, inodes and forced ticks 0 (a start-up step).
 void clearRecordingSlots();

@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "archive/archive_prep.h"
 #include "capture/housekeeping.h"
 #include "capture/recording_monitor.h"
 #include "config/language.h"
@@ -65,7 +66,9 @@ extern "C" int TAP_Main(void) {
   loadINISettings();
   calculateFreq();
   initialiseLanguage();
+  archiveCleanUp();
   khInitialise();
+  monitorAutoArchive = autoArchive;
   loaderOpenOverlay = displayEvLogue;
   gCronRec = cronRegisterEvent(mFreqScan, TAP_GetTick() + 10, &listRecordings);
   gCronHouse = cronRegisterEvent(mFreqHouse, TAP_GetTick() + 30000, &performHousekeeping);

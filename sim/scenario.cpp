@@ -131,6 +131,39 @@ bool evlgMarks(const std::string& file, long long* deleted, bool* processed) {
   return true;
 }
 
+// What is wrong with the "EVLGARCHIVE" block of a `.inf` that should hold
+// `count` records (0: no block), read from the block layout alone: blocks from
+// byte 512,000, each "TFr+", NameLength (with the NUL), PayloadSize, name,
+// payload, up to the end of the file. Empty when nothing is.
+std::string archiveProblem(const std::string& inf, long long count) {
+  constexpr std::size_t kFirstBlock = 512000, kRecord = 8892;
+  std::size_t at = kFirstBlock;
+  long long found = -1;
+  while (inf.size() > kFirstBlock && at < inf.size()) {
+    std::uint32_t nameLength = 0, payloadSize = 0;
+    if (inf.size() - at < 12 || inf.compare(at, 4, "TFr+") != 0) return "has a broken block chain";
+    std::memcpy(&nameLength, inf.data() + at + 4, 4);
+    std::memcpy(&payloadSize, inf.data() + at + 8, 4);
+    const std::size_t payload = at + 12 + nameLength;
+    if (nameLength == 0 || nameLength > 256 || payload > inf.size() ||
+        inf.size() - payload < payloadSize || inf[payload - 1] != '\0')
+      return "has a broken block chain";
+    if (inf.compare(at + 12, nameLength, std::string("EVLGARCHIVE") + '\0') == 0) {
+      if (found >= 0) return "has two EVLGARCHIVE blocks";
+      if (payloadSize % kRecord != 0) return "has an EVLGARCHIVE block of part records";
+      found = payloadSize / kRecord;
+      for (std::size_t r = payload; r < payload + payloadSize; r += kRecord)
+        if (inf.compare(r, 4, "EVLG") != 0) return "has an archived record without the magic";
+    }
+    at = payload + payloadSize;
+  }
+  if (count == 0) return found >= 0 ? "has an EVLGARCHIVE block" : "";
+  if (found < 0) return "has no EVLGARCHIVE block";
+  if (found != count)
+    return "has " + std::to_string(found) + " archived records, not " + std::to_string(count);
+  return "";
+}
+
 // Whether any line of `text` holds a step (a line that does not split counts:
 // the run reports it).
 bool hasSteps(const std::string& text) {
@@ -455,12 +488,12 @@ ScenarioResult Runner::expectStep(const std::vector<std::string>& w) {
 }
 
 // expect capture RECORDING [records=N] [links=N] [flag=yes|no] [deleted=N]
-// [processed=yes|no]: the plug-in's files of a recording in "/mnt/hd/DataFiles",
-// named by its ".inf"'s inode.
+// [processed=yes|no] [archived=N]: the plug-in's files of a recording in
+// "/mnt/hd/DataFiles", named by its ".inf"'s inode, and the ".inf"'s archive block.
 ScenarioResult Runner::expectCapture(const std::vector<std::string>& w) {
   const char* usage =
       "expect capture RECORDING [records=N] [links=N] [flag=yes|no] [deleted=N] "
-      "[processed=yes|no]";
+      "[processed=yes|no] [archived=N]";
   if (w.size() < 4) return invalid(usage);
   std::string media, error;
   if (!recordingMediaPath(w[2], &media, &error)) return invalid(error);
@@ -482,6 +515,11 @@ ScenarioResult Runner::expectCapture(const std::vector<std::string>& w) {
     } else if (key == "links" && parseNumber(value, &n)) {
       if (static_cast<long long>(s.st_nlink) != n)
         return failed(w[2] + ".inf has " + std::to_string(s.st_nlink) + " links, not " + value);
+    } else if (key == "archived" && parseNumber(value, &n) && n >= 0) {
+      std::string content;
+      if (!readDiskFile(media + ".inf", &content)) return failed(media + ".inf cannot be read");
+      problem = archiveProblem(content, n);
+      if (!problem.empty()) return failed(w[2] + ".inf " + problem);
     } else if (key == "records" && parseNumber(value, &n) && n >= 0) {
       std::string evlg;
       const bool exists = readDiskFile(std::string(base) + ".EVLG", &evlg);
@@ -561,6 +599,19 @@ ScenarioResult Runner::step(const std::vector<std::string>& w) {
     return kScenarioInvalid;
   }
   if (verb == "start") return w.size() == 1 ? kScenarioPassed : invalid("'start' takes nothing");
+  if (verb == "restart") {
+    // As when the receiver is switched off and on: the plug-in is loaded and
+    // started afresh; the disk, the recorders and the clock stay.
+    if (w.size() != 1) return invalid("'restart' takes nothing");
+    unloadPlugin();
+    started_ = false;
+    if (!ensureStarted(&error)) {
+      err_ << "evlogue-sim: " << error << "\n";
+      return kScenarioInvalid;
+    }
+    note("restarted");
+    return kScenarioPassed;
+  }
   if (verb == "advance") {
     long long ticks = 0;
     if (w.size() != 2 || !parseDuration(w[1], &ticks))

@@ -1,6 +1,7 @@
 #include "tests/testlib/plugin_reset.h"
 
 #include "archive/inf_data_file.h"
+#include "archive/message_box.h"
 #include "capture/epg_info.h"
 #include "capture/recording_monitor.h"
 #include "config/config_strings.h"
@@ -41,6 +42,7 @@ void resetPluginState() {
   resetEPGInfo();
   resetRecordingMonitor();
   resetInfData();
+  resetDialogState();
   resetPlaybackLoader();
   resetOverlayState();
   resetGeometry();
