@@ -1,6 +1,8 @@
 #include <cstdio>
 
 #include "archive/archive_prep.h"
+#include "archive/message_box.h"
+#include "archive/remember.h"
 #include "capture/housekeeping.h"
 #include "capture/recording_monitor.h"
 #include "config/language.h"
@@ -11,7 +13,9 @@
 #include "core/keyhandler.h"
 #include "core/logging.h"
 #include "core/tap_entry.h"
+#include "menu/osdmenu.h"
 #include "overlay/display.h"
+#include "overlay/overlay_state.h"
 #include "platform/firmware_symbols.h"
 #include "platform/tap_api.h"
 #include "playback/loader.h"
@@ -50,6 +54,17 @@ void logFirmwareDatMissing() {
   for (const char* message : messages) LogWriteEntry(1, message);
 }
 
+dword messageBoxAnswer() {
+  return static_cast<dword>(OSDMenuMessageBoxLastButton());
+}
+
+// The archive and remember dialogs ask their questions in the toolkit's box.
+void connectDialogs() {
+  dialogMessageBox = {
+      OSDMenuMessageBoxInitialize, OSDMenuMessageBoxButtonAdd, OSDMenuMessageBoxButtonSelect,
+      OSDMenuMessageBoxShow,       messageBoxAnswer,           OSDMenuMessageBoxDestroyNoOSDUpdate};
+}
+
 }  // namespace
 
 extern "C" int TAP_Main(void) {
@@ -70,6 +85,9 @@ extern "C" int TAP_Main(void) {
   khInitialise();
   monitorAutoArchive = autoArchive;
   loaderOpenOverlay = displayEvLogue;
+  connectDialogs();
+  gOverlayRememberKey = keypressRemember;
+  gOverlayArchiveKey = keypressPrepareArchive;
   gCronRec = cronRegisterEvent(mFreqScan, TAP_GetTick() + 10, &listRecordings);
   gCronHouse = cronRegisterEvent(mFreqHouse, TAP_GetTick() + 30000, &performHousekeeping);
   return 1;

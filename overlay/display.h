@@ -36,6 +36,11 @@ void displayMenuKeyItem(int y, const TYPE_GrData* graphic, const char* text, con
 /// Which jump keys the overlay offers: on the receiver's disk always, on
 /// external media only while that recording is being played.
 int overlayOffersJumps();
+/// Whether the guide offers "Prepare for Archive" (Yellow): no archive block
+/// yet and the recording not still recorded.
+int overlayOffersArchive();
+/// Whether it offers "Remember" (Green): playback is paused.
+int overlayOffersRemember();
 
 /// Puts the drawing state back to its load-time values (fresh plug-in).
 void resetOverlayDisplay();

@@ -23,6 +23,10 @@ void displayMenuKeys() {
                      geoFont);
   displayMenuKeyItem(geoIcon1Y, &_button_select_vertGd, LangGetStringDefault(1, "Scroll Text"),
                      geoFont);
+  if (overlayOffersArchive()) {
+    displayMenuKeyItem(geoIcon1Y, &_Button_yellow_Gd,
+                       LangGetStringDefault(2, "Prepare for Archive"), geoFont);
+  }
   gdisplayMenuPos = geoX;
   displayMenuKeyItem(geoIcon2Y, &_Button_exit_Gd, LangGetStringDefault(3, "Exit Evlogue"), geoFont);
   if (overlayOffersJumps()) {
@@ -34,4 +38,6 @@ void displayMenuKeys() {
     displayMenuKeyItem(geoIcon2Y, &_Button_stop_Gd, LangGetStringDefault(5, "Stop Playback"),
                        geoFont);
   }
+  if (overlayOffersRemember())
+    displayMenuKeyItem(geoIcon2Y, &_Button_green_Gd, LangGetStringDefault(6, "Remember"), geoFont);
 }

@@ -13,6 +13,7 @@
 #include "overlay/geometry.h"
 #include "overlay/jump.h"
 #include "overlay/overlay_keys.h"
+#include "overlay/overlay_state.h"
 #include "overlay/popdown.h"
 #include "platform/keys.h"
 #include "platform/tap_api.h"
@@ -77,12 +78,22 @@ void bindKeys() {
     khRegisterKey(0, 0, RKEY_Next, 0, keypressJumpToEnd);
   }
   if (gPlayingFlag) khRegisterKey(0, 0, RKEY_Stop, 0, keypressPlaybackStop);
+  if (overlayOffersArchive()) khRegisterKey(0, 0, RKEY_F3, 0, gOverlayArchiveKey);
+  if (overlayOffersRemember()) khRegisterKey(0, 0, RKEY_F2, 0, gOverlayRememberKey);
 }
 
 }  // namespace
 
 int overlayOffersJumps() {
   return gExternalMedia == 0 || gPlayingFlag == 1 ? 1 : 0;
+}
+
+int overlayOffersArchive() {
+  return gHideArchive == 0 && gOverlayArchiveKey != nullptr ? 1 : 0;
+}
+
+int overlayOffersRemember() {
+  return gPausedFlag != 0 && gOverlayRememberKey != nullptr ? 1 : 0;
 }
 
 int displayEvLogue() {
