@@ -13,6 +13,7 @@
 #include "core/logging.h"
 #include "core/tap_entry.h"
 #include "fonts/fm_font.h"
+#include "logos/logo_manager.h"
 #include "overlay/display.h"
 #include "overlay/geometry.h"
 #include "overlay/overlay_state.h"
@@ -43,5 +44,6 @@ void resetPluginState() {
   resetGeometry();
   resetOverlayDisplay();
   FM_ForgetGlyphCache();
+  resetLogoManager();
   rgnInfo = rgnBase = 0;
 }
