@@ -1,6 +1,8 @@
 #include "sim/jpeg.h"
 
+#ifdef EVLOGUE_HAVE_JPEG
 #include <jpeglib.h>
+#endif
 
 #include <csetjmp>
 #include <cstdio>
@@ -12,6 +14,21 @@
 #include "sim/receiver.h"
 
 namespace sim {
+namespace {
+
+bool readHostFile(const std::string& path, std::string* data) {
+  FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  char buffer[65536];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) data->append(buffer, got);
+  std::fclose(file);
+  return true;
+}
+
+}  // namespace
+
+#ifdef EVLOGUE_HAVE_JPEG
 namespace {
 
 constexpr int kMaxSide = 4096;
@@ -30,16 +47,6 @@ void onError(j_common_ptr info) {
 }
 
 void onMessage(j_common_ptr) {}
-
-bool readHostFile(const std::string& path, std::string* data) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return false;
-  char buffer[65536];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) data->append(buffer, got);
-  std::fclose(file);
-  return true;
-}
 
 }  // namespace
 
@@ -88,41 +95,14 @@ bool jpegDecode(const std::string& data, std::vector<std::uint32_t>* argb, int* 
   return true;
 }
 
-bool jpegEncode(const std::vector<std::uint32_t>& argb, int width, int height, int quality,
-                std::string* data) {
-  if (width <= 0 || height <= 0 || argb.size() != static_cast<std::size_t>(width) * height)
-    return false;
-  jpeg_compress_struct info;
-  jpeg_error_mgr jerr;
-  info.err = jpeg_std_error(&jerr);
-  jpeg_create_compress(&info);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&info, &buffer, &size);
-  info.image_width = static_cast<JDIMENSION>(width);
-  info.image_height = static_cast<JDIMENSION>(height);
-  info.input_components = 3;
-  info.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&info);
-  jpeg_set_quality(&info, quality, TRUE);
-  jpeg_start_compress(&info, TRUE);
-  std::vector<unsigned char> row(static_cast<std::size_t>(width) * 3);
-  while (info.next_scanline < info.image_height) {
-    const std::uint32_t* in = &argb[static_cast<std::size_t>(info.next_scanline) * width];
-    for (int x = 0; x < width; x++) {
-      row[3 * x] = static_cast<unsigned char>(in[x] >> 16);
-      row[3 * x + 1] = static_cast<unsigned char>(in[x] >> 8);
-      row[3 * x + 2] = static_cast<unsigned char>(in[x]);
-    }
-    unsigned char* rows[1] = {row.data()};
-    jpeg_write_scanlines(&info, rows, 1);
-  }
-  jpeg_finish_compress(&info);
-  data->assign(reinterpret_cast<const char*>(buffer), size);
-  jpeg_destroy_compress(&info);
-  std::free(buffer);
-  return true;
+#else
+
+bool jpegDecode(const std::string&, std::vector<std::uint32_t>*, int*, int*, std::string* error) {
+  *error = "built without JPEG support";
+  return false;
 }
+
+#endif
 
 }  // namespace sim
 

@@ -14,9 +14,9 @@ namespace sim {
 bool jpegDecode(const std::string& data, std::vector<std::uint32_t>* argb, int* width, int* height,
                 std::string* error);
 
-/// Writes ARGB pixels as a JPEG (tests make their logos with it); false when
-/// the sizes do not match the pixels.
-bool jpegEncode(const std::vector<std::uint32_t>& argb, int width, int height, int quality,
-                std::string* data);
+/// Writes ARGB pixels as a baseline JPEG of our own making (tests and
+/// scenarios make their logos with it; the same bytes on every build); false
+/// when the sizes do not match the pixels.
+bool jpegEncode(const std::vector<std::uint32_t>& argb, int width, int height, std::string* data);
 
 }  // namespace sim

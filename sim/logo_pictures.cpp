@@ -58,8 +58,7 @@ ScenarioResult pictureStep(StepContext& c) {
   const auto pixels = logoPicture(width, height, static_cast<std::uint32_t>(color), c.words[5]);
   std::string bytes;
   if (verb == "jpeg-file") {
-    if (!jpegEncode(pixels, width, height, 90, &bytes))
-      return c.invalid("jpeg-file: cannot encode");
+    if (!jpegEncode(pixels, width, height, &bytes)) return c.invalid("jpeg-file: cannot encode");
   } else {
     bytes = logoFileImage(width, height, pixels);
   }
