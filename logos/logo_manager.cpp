@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/logging.h"
+#include "logos/logo_list.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
 #include "support/dirstack.h"
@@ -29,6 +30,7 @@ void makeFolders() {
   if (!TAP_Hdd_Exist("Settings")) TAP_Hdd_Create("Settings", ATTR_FOLDER_CREATE);
   TAP_Hdd_ChangeDir("Settings");
   if (!TAP_Hdd_Exist("Logos")) TAP_Hdd_Create("Logos", ATTR_FOLDER_CREATE);
+  HDD_ChangeDir(kLogoFolder);
 }
 
 void deleteCache(const char* why) {
@@ -107,6 +109,38 @@ void loadIndex() {
   }
 }
 
+bool endsWithAdd(const char* name) {
+  const std::size_t length = std::strlen(name);
+  return length >= 3 && std::strcmp(name + length - 3, "add") == 0;
+}
+
+// Merges every addition file of the logo folder (the current directory) into
+// the list; each merged file is deleted and the cache with it. A file whose
+// merge fails is kept for the next time.
+void mergeAdditionFiles() {
+  constexpr int kMaxFiles = 16;
+  char names[kMaxFiles][sizeof(TYPE_FolderEntry::name)];
+  int found = 0;
+  TYPE_FolderEntry entry;
+  const dword count = TAP_Hdd_FindFirst(&entry, "add");
+  for (dword i = 0; i < count && found < kMaxFiles; i++) {
+    entry.name[sizeof entry.name - 1] = '\0';
+    if (entry.attr == ATTR_NORMAL && endsWithAdd(entry.name))
+      std::memcpy(names[found++], entry.name, sizeof entry.name);
+    if (i + 1 < count) TAP_Hdd_FindNext(&entry);
+  }
+  for (int i = 0; i < found; i++) {
+    logoReport(1, 0);
+    if (!logoListMergeAdditions(names[i])) {
+      LogEntryQZLibPrintf(0, "LogoManager: '%s' not merged into %s, kept.", names[i],
+                          kLogoListName);
+      continue;
+    }
+    TAP_Hdd_Delete(names[i]);
+    if (TAP_Hdd_Exist(kLogoCacheName)) TAP_Hdd_Delete(kLogoCacheName);
+  }
+}
+
 }  // namespace
 
 void logoReport(int code, int value) {
@@ -122,6 +156,8 @@ void LogoManager_Initialize(LogoManagerCallback callback) {
   SavedCurrentDir saved;
   makeFolders();
   if (LogoManager_LUTInitialized && cacheExists()) return;
+  if (!TAP_Hdd_Exist(kLogoListName)) LogoManager_UpdateLIL();
+  mergeAdditionFiles();
   // The cache went away under a loaded index: forget it and load anew.
   LogoManager_Cleanup();
   loadIndex();
