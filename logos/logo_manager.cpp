@@ -7,6 +7,7 @@
 
 #include "core/logging.h"
 #include "logos/logo_list.h"
+#include "logos/logo_pack.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
 #include "support/dirstack.h"
@@ -141,6 +142,25 @@ void mergeAdditionFiles() {
   }
 }
 
+// Unpacks a logo pack found in the logo folder. The pack is deleted once it
+// was read whole; a damaged one is kept for the user to look at. The cache
+// goes either way, so that what was unpacked shows.
+void unpackLogoPack() {
+  if (!TAP_Hdd_Exist(kLogoPackName)) return;
+  logoReport(1, 0);
+  char pack[160];
+  logoLinuxPath(pack, sizeof pack, kLogoPackName);
+  if (logoPackUnpack(pack, kLogoFolderLinux)) {
+    sys().unlink(pack);
+    LogEntryQZLibPrintf(0, "LogoManager: %s unpacked.", kLogoPackName);
+  } else {
+    LogEntryQZLibPrintf(0, "LogoManager: %s not unpacked completely, kept.", kLogoPackName);
+  }
+  char cache[160];
+  logoLinuxPath(cache, sizeof cache, kLogoCacheName);
+  sys().unlink(cache);
+}
+
 }  // namespace
 
 void logoReport(int code, int value) {
@@ -156,6 +176,8 @@ void LogoManager_Initialize(LogoManagerCallback callback) {
   SavedCurrentDir saved;
   makeFolders();
   if (LogoManager_LUTInitialized && cacheExists()) return;
+  logoMoveExternalUpdates();
+  unpackLogoPack();
   if (!TAP_Hdd_Exist(kLogoListName)) LogoManager_UpdateLIL();
   mergeAdditionFiles();
   // The cache went away under a loaded index: forget it and load anew.
