@@ -49,7 +49,12 @@ int logoListParseLine(const char* line, std::size_t length, char* key, char* val
                       std::size_t valueSize) {
   if (line == nullptr || length < 19 || valueSize == 0) return 0;
   if (line[0] != '0' || lowered(line[1]) != 'x' || line[18] != '=') return 0;
-  for (int i = 0; i < 16; i++) key[i] = lowered(line[2 + i]);
+  // Keys are channel IDs: anything but 16 hex digits could never match one.
+  for (int i = 0; i < 16; i++) {
+    const char c = lowered(line[2 + i]);
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return 0;
+    key[i] = c;
+  }
   key[16] = '\0';
   std::size_t out = 0;
   for (std::size_t i = 19; i < length && line[i] != '\r' && line[i] != '\n' && line[i] != '\0';

@@ -16,7 +16,7 @@ void LogoManager_UpdateLIL();
 /// 1 when the list was saved.
 int logoListMergeAdditions(const char* fileName);
 
-/// One line of an addition file: "0x", 16 characters, "=" and the logo name.
+/// One line of an addition file: "0x", 16 hex digits, "=" and the logo name.
 /// 1 with the lower-cased key (17 bytes) and value (`valueSize` bytes, cut)
 /// when the line has that form; 0 otherwise.
 int logoListParseLine(const char* line, std::size_t length, char* key, char* value,

@@ -29,8 +29,10 @@ TEST(LogoListLines, AdditionLinesAreRecognised) {
       {"0x00C00001041B6DCA=DasErste\r", 1, "00c00001041b6dca", "daserste"},
       {"0X00c00001041b6dca=zdf", 1, "00c00001041b6dca", "zdf"},
       {"0x00c00001041b6dca=", 1, "00c00001041b6dca", ""},
-      {"0x00c00001041b6dc=zdf", 0, "", ""},  // "=" not at the 19th character
-      {"00c00001041b6dca=zdf", 0, "", ""},   // no "0x"
+      {"0x00c00001041b6dc=zdf", 0, "", ""},   // "=" not at the 19th character
+      {"0x00c00001041b6dcg=zdf", 0, "", ""},  // no channel ID
+      {"0x00c0\r\n00001041b=zdf", 0, "", ""},
+      {"00c00001041b6dca=zdf", 0, "", ""},  // no "0x"
       {"# 0x00c00001041b6dca=zdf", 0, "", ""},
       {"", 0, "", ""},
   };
