@@ -121,8 +121,8 @@ TEST_F(LogoListTest, AdditionFilesAreMergedAndConsumed) {
   reports.clear();
   LogoManager_Initialize(noteReport);
   EXPECT_EQ(reports.front(), std::make_pair(1, 0));
-  EXPECT_EQ(diskFile(std::string(kLogos) + "lil.add"), "");
-  EXPECT_FALSE(sim::readDiskFile(std::string(kLogos) + "lil.add", nullptr));
+  std::string left;
+  EXPECT_FALSE(sim::readDiskFile(std::string(kLogos) + "lil.add", &left));
   const std::string merged = list();
   EXPECT_NE(merged.find("# mine"), std::string::npos);
   EXPECT_NE(merged.find("00c00001041b6dca=daserste"), std::string::npos);
