@@ -123,13 +123,14 @@ TEST_F(LogoPackTest, PackOnARemovableDiskIsMovedAndUnpacked) {
     SCOPED_TRACE(across ? "across file systems" : "renamed");
     crossDevice = across;
     const std::string blue = logoFile(0xFF1450A0);
-    ASSERT_TRUE(sim::writeDiskFile("/mnt/sdb1/LogoPack.tar",
-                                   makeTar({{"trans-black/", '5', ""},
+    const std::string source = across ? "/mnt/sdb1/LogoPack.tar" : "/mnt/sdb/LogoPack.tar";
+    ASSERT_TRUE(
+        sim::writeDiskFile(source, makeTar({{"trans-black/", '5', ""},
                                             {"trans-black/169/", '5', ""},
                                             {"trans-black/169/daserste.qtl", '0', blue},
                                             {"./3pg/169/zdf.qtl", '0', logoFile(0xFFE07000)}})));
     LogoManager_Initialize(nullptr);
-    EXPECT_FALSE(exists("/mnt/sdb1/LogoPack.tar"));
+    EXPECT_FALSE(exists(source));
     EXPECT_FALSE(exists(std::string(kLogos) + "LogoPack.tar"));
     EXPECT_FALSE(exists(std::string(kLogos) + "LogoPack.tar.part"));
     EXPECT_EQ(diskFile(std::string(kLogos) + "trans-black/169/daserste.qtl"), blue);
