@@ -75,8 +75,11 @@ int drawJpegLogo(const char* logoFileName, dword x, dword y) {
 
 }  // namespace
 
+void LMcallback(int, int) {}
+
 int displayLogo() {
   const SavedCurrentDir saved;
+  LogoManager_Initialize(LMcallback);
   const std::uint64_t id = channelIdOfRecords();
   char logoName[kPathSize - 8];
   std::snprintf(logoName, sizeof logoName, "%s%s", gINFrec[kInfServiceTypeOffset] == 1 ? "r_" : "",
