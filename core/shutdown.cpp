@@ -3,6 +3,7 @@
 #include "core/logging.h"
 #include "core/tap_entry.h"
 #include "fonts/fm_font.h"
+#include "logos/logo_manager.h"
 #include "platform/firmware_symbols.h"
 #include "platform/tap_api.h"
 #include "playback/loader.h"
@@ -25,6 +26,8 @@ void exitRoutine() {
   TAP_SysOsdControl(SYSOSD_PvrInfo, 1);
   LogWriteEntry(3, "Showing SYSOSD_PvrInfo (exitRoutine).");
   gPopDownFlag = 1;
+  LogWriteEntry(2, "LogoManager_Cleanup().");
+  LogoManager_Cleanup();
   LogWriteEntry(2, "Finished exitRoutine().");
   TAP_Exit();
 }

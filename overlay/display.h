@@ -18,6 +18,11 @@ extern char tt2[64];               ///< formatted end clock time
 int displayEvLogue();
 /// Redraws the strip, the progress and the selected programme's details.
 void displaySelectedINF();
+/// The logo manager's progress callback; the guide shows no progress.
+void LMcallback(int code, int value);
+/// Looks for the channel's logo and draws it at the start of the header with
+/// its separator; 1 when a logo was drawn.
+int displayLogo();
 /// Redraws the programme strip.
 void displayBlocks();
 /// Redraws the progress bar and figure; `sync` non-zero shows the result.

@@ -107,8 +107,7 @@ int displayEvLogue() {
     rgnInfo = TAP_Osd_Create(0, 0, 720, 2048, 0, 0x8000);
   }
   drawBackgrounds();
-  // The channel logo joins the header with the logo manager.
-  drawHeader(geoTextX);
+  drawHeader(mValDisplayLogos != 0 && displayLogo() ? geoTextX + 62 : geoTextX);
   if (gHasArchive) TAP_Osd_PutGd(rgnBase, geoArchiveX, geoArchiveY, &_archiveGd, 1);
   displayMenuKeys();
   displayCurrentProgress(1);

@@ -141,11 +141,33 @@ int simSystem(const char* command) {
 
 }  // namespace
 
+namespace {
+
+// The removable disk a path starts on ("/mnt/sdb" to "/mnt/sde", each also
+// with the partition "1"), as its mount point; empty for other paths.
+std::string removableMount(const std::string& path) {
+  if (path.compare(0, 7, "/mnt/sd") != 0 || path.size() < 8 || path[7] < 'b' || path[7] > 'e')
+    return {};
+  std::size_t end = 8;
+  if (end < path.size() && path[end] == '1') end++;
+  if (end < path.size() && path[end] != '/') return {};
+  return path.substr(0, end);
+}
+
+}  // namespace
+
 std::string hostPath(const std::string& receiverPath) {
   const Receiver& r = receiver();
   if (receiverPath == kConsole) return r.consolePath;
-  const std::string mount = kMount;
-  if (receiverPath == mount) return r.diskDir;
+  std::string mount = kMount;
+  std::string root = r.diskDir;
+  const std::string removable = removableMount(receiverPath);
+  if (!removable.empty()) {
+    // Removable disks lie beside the receiver's disk: <out>/removable/sdb1.
+    mount = removable;
+    root = r.outDir + "/removable/" + removable.substr(5);
+  }
+  if (receiverPath == mount) return root;
   if (receiverPath.compare(0, mount.size() + 1, mount + "/") != 0) return {};
   // ".." may climb back to the mount point but never above it: the disk
   // folder is all of the receiver there is.
@@ -162,7 +184,7 @@ std::string hostPath(const std::string& receiverPath) {
     }
     at = end + 1;
   }
-  return r.diskDir + rest;
+  return root + rest;
 }
 
 std::uint64_t inodeOf(const std::string& hostFile) {

@@ -16,6 +16,7 @@
 #include "core/logging.h"
 #include "core/tap_entry.h"
 #include "fonts/fm_font.h"
+#include "logos/logo_manager.h"
 #include "menu/osdmenu.h"
 #include "overlay/display.h"
 #include "overlay/geometry.h"
@@ -51,5 +52,6 @@ void resetPluginState() {
   resetConfigStrings();
   resetConfigScreen();
   FM_ForgetGlyphCache();
+  resetLogoManager();
   rgnInfo = rgnBase = 0;
 }

@@ -1,0 +1,70 @@
+#include "logos/logo_cache_format.h"
+
+#include <cstring>
+
+#include "logos/logo_names.h"
+#include "platform/tap_records.h"
+
+namespace {
+
+constexpr byte kMagic[4] = {'L', 'G', 'C', 0};
+
+dword getDword(const byte* p) {
+  dword value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
+}  // namespace
+
+const char* logoCacheFaultText(int fault) {
+  switch (fault) {
+    case kLogoCacheOk: return "fine";
+    case kLogoCacheShort: return "shorter than its header";
+    case kLogoCacheMagic: return "not a logo cache";
+    case kLogoCacheOldVersion: return "another version";
+    case kLogoCacheCountBeyond: return "more records than the file holds";
+    default: return "a record out of place";
+  }
+}
+
+void logoCacheMakeHeader(byte* header, dword count) {
+  std::memcpy(header, kMagic, 4);
+  const dword version = kLogoCacheVersion;
+  std::memcpy(header + 4, &version, 4);
+  std::memcpy(header + 8, &count, 4);
+}
+
+int logoCacheCheckHeader(const byte* header, std::int64_t fileSize, dword* count) {
+  if (fileSize < static_cast<std::int64_t>(kLogoCacheHeaderSize)) return kLogoCacheShort;
+  if (std::memcmp(header, kMagic, 4) != 0) return kLogoCacheMagic;
+  if (getDword(header + 4) != kLogoCacheVersion) return kLogoCacheOldVersion;
+  const dword n = getDword(header + 8);
+  const std::int64_t indexEnd = kLogoCacheHeaderSize + static_cast<std::int64_t>(n) * 80;
+  if (indexEnd > fileSize) return kLogoCacheCountBeyond;
+  *count = n;
+  return kLogoCacheOk;
+}
+
+int logoCacheCheckRecord(const LogoCacheRecord& record, dword count, std::int64_t fileSize) {
+  if (std::memchr(record.name, '\0', sizeof record.name) == nullptr || record.name[0] == '\0')
+    return kLogoCacheBadRecord;
+  if (record.style >= static_cast<dword>(kLogoStyles) ||
+      record.size >= static_cast<dword>(kLogoSizes) ||
+      record.aspect >= static_cast<dword>(kLogoAspects))
+    return kLogoCacheBadRecord;
+  const std::int64_t indexEnd = kLogoCacheHeaderSize + static_cast<std::int64_t>(count) * 80;
+  const std::int64_t end = static_cast<std::int64_t>(record.offset) + record.length;
+  if (record.offset < indexEnd || record.length < sizeof(TYPE_GrData) || end > fileSize)
+    return kLogoCacheBadRecord;
+  return kLogoCacheOk;
+}
+
+int logoCacheGraphicUsable(const byte* graphic, dword length) {
+  if (graphic == nullptr || length < sizeof(TYPE_GrData)) return 0;
+  TYPE_GrData header;
+  std::memcpy(&header, graphic, sizeof header);
+  if (header.version != 1 || header.compressMethod != 2) return 0;
+  if (header.width == 0 || header.height == 0 || length == sizeof header) return 0;
+  return header.dataSize == static_cast<dword>(header.width) * header.height * 4 ? 1 : 0;
+}
