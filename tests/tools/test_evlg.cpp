@@ -200,8 +200,12 @@ TEST_F(EvlgTool, ArchivePutAndGetGiveBackTheBytes) {
   fs::copy_file(kInf, inf);
   const std::string records = readFile(kEvlg);
   ASSERT_EQ(records.size(), 3u * kEvlgRecordSize);
+  // The scenario archived the recording from the guide: start without the block.
+  ToolRun run = evlg("archive rm " + quoted(inf));
+  ASSERT_EQ(run.status, 0) << run.err;
+  ASSERT_EQ(fs::file_size(inf), 512000u);
 
-  ToolRun run = evlg("archive put " + quoted(inf) + " " + quoted(kEvlg));
+  run = evlg("archive put " + quoted(inf) + " " + quoted(kEvlg));
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string archived = readFile(inf);
   ASSERT_EQ(archived.size(), 512000u + 12 + 12 + records.size());
@@ -301,12 +305,17 @@ TEST_P(EvlgCheckDamage, ReportsTheProblemAndExits1) {
 INSTANTIATE_TEST_SUITE_P(Cases, EvlgCheckDamage, ::testing::ValuesIn(kDamages),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(EvlgTool, CheckPassesTheScenariosFiles) {
-  const ToolRun run =
-      evlg("check " + quoted(kEvlg) + " " + quoted(kDisk + "/DataFiles/Film.rec.inf"));
-  EXPECT_EQ(run.status, 1);  // the .inf has no archive block yet
+TEST_F(EvlgTool, CheckPassesTheScenariosFilesAndTheArchiveHoldsTheEvlgBytes) {
+  const std::string inf = kDisk + "/DataFiles/Film.rec.inf";
+  ToolRun run = evlg("check " + quoted(kEvlg) + " " + quoted(inf));
+  EXPECT_EQ(run.status, 0) << run.err;  // the guide's Yellow key archived the recording
   EXPECT_NE(run.out.find(kEvlg + ": 3 records, no problems"), std::string::npos) << run.out;
-  EXPECT_NE(run.err.find("Film.rec.inf: no \"EVLGARCHIVE\" block"), std::string::npos) << run.err;
+  EXPECT_NE(run.out.find("Film.rec.inf: 3 records, no problems"), std::string::npos) << run.out;
+
+  const std::string out = scratch() + "/FromInf.EVLG";
+  run = evlg("archive get " + quoted(inf) + " " + quoted(out));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(readFile(out), readFile(kEvlg));
 }
 
 TEST_F(EvlgTool, UsageErrorsExit2AndEveryCommandHasHelp) {
