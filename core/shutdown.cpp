@@ -4,6 +4,7 @@
 #include "core/tap_entry.h"
 #include "fonts/fm_font.h"
 #include "logos/logo_manager.h"
+#include "menu/osdmenu.h"
 #include "platform/firmware_symbols.h"
 #include "platform/tap_api.h"
 #include "playback/loader.h"
@@ -22,6 +23,7 @@ void exitRoutine() {
   khDeRegisterLevel();
   if (evlgRecordsHeld()) releaseEvlgRecords();
   deleteOverlayRegions();
+  OSDMenuMissingFontClose();
   FM_FreeGlyphCache();
   TAP_SysOsdControl(SYSOSD_PvrInfo, 1);
   LogWriteEntry(3, "Showing SYSOSD_PvrInfo (exitRoutine).");

@@ -13,6 +13,7 @@
 #include "core/keyhandler.h"
 #include "core/logging.h"
 #include "core/tap_entry.h"
+#include "fonts/fmuc_font.h"
 #include "menu/osdmenu.h"
 #include "overlay/display.h"
 #include "overlay/overlay_state.h"
@@ -63,6 +64,7 @@ void connectDialogs() {
   dialogMessageBox = {
       OSDMenuMessageBoxInitialize, OSDMenuMessageBoxButtonAdd, OSDMenuMessageBoxButtonSelect,
       OSDMenuMessageBoxShow,       messageBoxAnswer,           OSDMenuMessageBoxDestroyNoOSDUpdate};
+  FMUC_MissingFontHandler = OSDMenuMissingFont;
 }
 
 }  // namespace

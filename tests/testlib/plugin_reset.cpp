@@ -49,6 +49,7 @@ void resetPluginState() {
   resetGeometry();
   resetOverlayDisplay();
   resetOSDMenu();
+  resetMissingFontWindow();
   resetConfigStrings();
   resetConfigScreen();
   FM_ForgetGlyphCache();
