@@ -12,6 +12,10 @@ struct ScenarioOptions {
   std::string outDir;          ///< output folder (made fresh)
   std::string tapPath;         ///< the plug-in file to load
   bool* outputMade = nullptr;  ///< if given: set when the output folder was prepared
+  /// If given: called after every step (the web front end serves its clients there).
+  std::function<void()> betweenSteps;
+  /// If given: called after the last step has passed, before the plug-in is unloaded.
+  std::function<void()> afterSteps;
 };
 
 /// Exit codes of a run.

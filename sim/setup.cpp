@@ -10,6 +10,7 @@
 #include "sim/disk_fonts.h"
 #include "sim/epg.h"
 #include "sim/flash_time.h"
+#include "sim/plugin.h"
 #include "sim/fw_files.h"
 #include "sim/player.h"
 #include "sim/plugin_memory.h"
@@ -106,6 +107,7 @@ bool prepareReceiver(const std::string& outDir, std::string* error) {
   resetInodes();
   screenReset();
   tapTableReset();
+  peerReset();
   recorderSlotsReset();
   recorderReset();
   playerReset();
