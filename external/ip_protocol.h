@@ -37,9 +37,9 @@ enum : dword {
 
 /// The request block of codes 2 and 17, owned by the requester.
 struct IpRequestBlock {
-  dword requester;     ///< plug-in id of the requester; answers go there
-  dword inode;         ///< inode of the recording's `.inf`
-  char fileName[256];  ///< the `.inf`'s file name, NUL-terminated
+  dword requester;      ///< plug-in id of the requester; answers go there
+  dword inode;          ///< inode of the recording's `.inf`
+  char fileName[256];   ///< the `.inf`'s file name, NUL-terminated
   char directory[256];  ///< the folder that holds it, NUL-terminated
 };
 static_assert(sizeof(IpRequestBlock) == 520);

@@ -11,15 +11,31 @@
 
 namespace {
 
-constexpr dword kElfHeaderSize = 52;
-constexpr dword kSectionHeaderSize = 40;
+constexpr dword kElfHeaderSize = 64;
+constexpr dword kElf32HeaderSize = 52;
 constexpr dword kStringTableType = 3;
+
+// Where the fields lie: the receiver's files are ELF32; the PC build's
+// plug-in files are ELF64 (class byte 2), read the same way.
+struct Layout {
+  dword headerSize;                         // bytes of the file header read
+  dword tableOffset, countAt, nameIndexAt;  // in the file header
+  dword sectionSize;                        // one section header
+  dword offsetAt, sizeAt, wide;             // in a section header; wide: 8-byte fields
+};
+constexpr Layout kElf32{kElf32HeaderSize, 32, 48, 50, 40, 16, 20, 0};
+constexpr Layout kElf64{kElfHeaderSize, 40, 60, 62, 64, 24, 32, 1};
 
 dword le32(const byte* p) {
   return p[0] | p[1] << 8 | p[2] << 16 | static_cast<dword>(p[3]) << 24;
 }
 word le16(const byte* p) {
   return static_cast<word>(p[0] | p[1] << 8);
+}
+// A 64-bit field beyond 32 bits lies beyond any file this reads: all ones.
+dword field(const byte* p, dword wide) {
+  if (!wide) return le32(p);
+  return le32(p + 4) != 0 ? 0xFFFFFFFFu : le32(p);
 }
 
 // The section table and its name table, both read whole.
@@ -29,6 +45,7 @@ struct Sections {
   dword fileSize;
   byte* headers = nullptr;
   char* names = nullptr;
+  const Layout* layout = &kElf32;
   dword count = 0;
   dword namesSize = 0;
 
@@ -45,19 +62,23 @@ struct Sections {
 
   bool load() {
     byte header[kElfHeaderSize];
-    if (!readAt(0, header, sizeof header)) return false;
-    count = le16(header + 48);
-    const dword tableOffset = le32(header + 32);
-    const dword nameIndex = le16(header + 50);
+    if (!readAt(0, header, kElf32HeaderSize)) return false;
+    layout = header[4] == 2 ? &kElf64 : &kElf32;
+    if (layout->headerSize > kElf32HeaderSize &&
+        !readAt(kElf32HeaderSize, header + kElf32HeaderSize, kElfHeaderSize - kElf32HeaderSize))
+      return false;
+    count = le16(header + layout->countAt);
+    const dword tableOffset = field(header + layout->tableOffset, layout->wide);
+    const dword nameIndex = le16(header + layout->nameIndexAt);
     if (count == 0 || nameIndex >= count) return false;
-    const dword tableSize = count * kSectionHeaderSize;
+    const dword tableSize = count * layout->sectionSize;
     if (tableOffset > fileSize || tableSize > fileSize - tableOffset) return false;
     headers = static_cast<byte*>(TAP_MemAlloc(tableSize));
     if (headers == nullptr || !readAt(tableOffset, headers, tableSize)) return false;
-    const byte* nameHeader = headers + nameIndex * kSectionHeaderSize;
+    const byte* nameHeader = section(nameIndex);
     if (le32(nameHeader + 4) != kStringTableType) return false;
-    namesSize = le32(nameHeader + 20);
-    const dword namesOffset = le32(nameHeader + 16);
+    namesSize = size(nameHeader);
+    const dword namesOffset = offset(nameHeader);
     if (namesOffset > fileSize || namesSize > fileSize - namesOffset) return false;
     // One byte more than the table, always 0, so that a name left open at the
     // table's end still ends there.
@@ -67,29 +88,33 @@ struct Sections {
     return true;
   }
 
+  const byte* section(dword index) const { return headers + index * layout->sectionSize; }
+  dword offset(const byte* h) const { return field(h + layout->offsetAt, layout->wide); }
+  dword size(const byte* h) const { return field(h + layout->sizeAt, layout->wide); }
+
   // Header of the first section 1..count-1 named `wanted`, or null.
   const byte* find(const char* wanted) const {
     for (dword i = 1; i < count; i++) {
-      const byte* h = headers + i * kSectionHeaderSize;
+      const byte* h = section(i);
       const dword name = le32(h);
       if (name < namesSize && std::strcmp(names + name, wanted) == 0) return h;
     }
     return nullptr;
   }
 
-  // Reads section `wanted` into `field` (`size` bytes), cut to size - 1 bytes
-  // and NUL-terminated; false when it is missing or cannot be read.
-  bool readText(const char* wanted, char* field, dword size) const {
-    field[0] = '\0';
+  // Reads section `wanted` into `out` (`outSize` bytes), cut to outSize - 1
+  // bytes and NUL-terminated; false when it is missing or cannot be read.
+  bool readText(const char* wanted, char* out, dword outSize) const {
+    out[0] = '\0';
     const byte* h = find(wanted);
     if (h == nullptr) return false;
-    dword length = le32(h + 20);
-    if (length > size - 1) length = size - 1;
-    if (!readAt(le32(h + 16), field, length)) {
-      field[0] = '\0';
+    dword length = size(h);
+    if (length > outSize - 1) length = outSize - 1;
+    if (!readAt(offset(h), out, length)) {
+      out[0] = '\0';
       return false;
     }
-    field[length] = '\0';
+    out[length] = '\0';
     return true;
   }
 };
@@ -134,8 +159,8 @@ int tapInfoFromElf(TapInfoRead read, void* context, dword fileSize, tTAPInfo* in
   if (!sections.load()) return 0;
   const byte* idHeader = sections.find("._tap_id");
   byte id[4];
-  if (idHeader == nullptr || le32(idHeader + 20) != 4 ||
-      !sections.readAt(le32(idHeader + 16), id, sizeof id))
+  if (idHeader == nullptr || sections.size(idHeader) != 4 ||
+      !sections.readAt(sections.offset(idHeader), id, sizeof id))
     return 0;
   info->id = le32(id);
   char etc[64];

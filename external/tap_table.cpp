@@ -22,8 +22,8 @@ dword callSlot(const byte* table, dword* current, int slot, dword event, dword p
                dword param2) {
   const dword saved = *current;
   *current = static_cast<dword>(slot);
-  const dword result =
-      TAP_CallEventHandlerWord(slotWords(table, slot)[kHandlerWord], event & 0xFFFF, param1, param2);
+  const dword result = TAP_CallEventHandlerWord(slotWords(table, slot)[kHandlerWord],
+                                                event & 0xFFFF, param1, param2);
   *current = saved;
   return result;
 }

@@ -126,8 +126,9 @@ dword TMA1_Handler(dword /*event*/, dword address, dword /*unused*/) {
     return 0;
   }
   const char* name = textAt(request->function);
-  LogPrintf(2, "Processing TMA1 command: Function = '%.*s', Action = '%.*s', TAP = '%.*s', "
-               "Session = '%.*s'.",
+  LogPrintf(2,
+            "Processing TMA1 command: Function = '%.*s', Action = '%.*s', TAP = '%.*s', "
+            "Session = '%.*s'.",
             kLoggedText, name, kLoggedText, textAt(request->action), kLoggedText,
             textAt(request->tap), kLoggedText, textAt(request->session));
   LogPrintf(2, "Processing TMA1 command: PostLen = %d'.", static_cast<int>(request->postLength));

@@ -57,7 +57,8 @@ void webParseBody(const char* body, dword length, WebBody* out) {
   dword start = 0;
   while (start < end) {
     const void* lf = std::memchr(body + start, '\n', end - start);
-    const dword stop = lf != nullptr ? static_cast<dword>(static_cast<const char*>(lf) - body) : end;
+    const dword stop =
+        lf != nullptr ? static_cast<dword>(static_cast<const char*>(lf) - body) : end;
     takeLine(body + start, stop - start, out);
     start = stop + 1;
   }

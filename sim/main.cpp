@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -128,8 +127,7 @@ int main(int argc, char** argv) {
     options.betweenSteps = sim::httpServePending;
     if (stay) {
       options.afterSteps = [] {
-        std::cout << "The scenario has run; answering web requests until interrupted."
-                  << std::endl;
+        std::cout << "The scenario has run; answering web requests until interrupted." << std::endl;
         sim::httpServeUntilSignal();
       };
     }

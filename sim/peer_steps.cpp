@@ -84,7 +84,8 @@ ScenarioResult sendStep(StepContext& c) {
   const auto& w = c.words;
   long long code = 0;
   if (w.size() < 3 || !parseNumber(w[2], &code) || code < 0 || code > 0xFFFF)
-    return c.invalid("peer send CODE [RECORDING] [inode=N] [\"file=NAME\"] [\"dir=DIR\"] [damaged]");
+    return c.invalid(
+        "peer send CODE [RECORDING] [inode=N] [\"file=NAME\"] [\"dir=DIR\"] [damaged]");
   std::string file, dir;
   long long inode = 0;
   dword damaged = 0;
@@ -112,8 +113,8 @@ ScenarioResult sendStep(StepContext& c) {
   }
   if (!peer.running) return c.invalid("the peer is not running (peer start)");
   const dword result = asPeer([&] {
-    return peer.send(static_cast<dword>(code), static_cast<dword>(inode), file.c_str(),
-                     dir.c_str(), damaged);
+    return peer.send(static_cast<dword>(code), static_cast<dword>(inode), file.c_str(), dir.c_str(),
+                     damaged);
   });
   c.note("peer: sent code " + std::to_string(code) + " (" + file + " in " + dir + "), answer " +
          std::to_string(result));
