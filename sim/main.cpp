@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   if (outDir.empty()) outDir = "sim-output/" + name;
 
   bool outputMade = false;
-  sim::ScenarioOptions options{outDir, tapPath, &outputMade, {}, {}};
+  sim::ScenarioOptions options{outDir, tapPath, &outputMade};
   if (stay && httpPort.empty()) {
     std::cerr << "evlogue-sim: --stay needs --http PORT\n";
     return 2;
