@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of the fuzz build for a number of executions each
-# (default 20000), each in its own scratch folder under build-fuzz/runs/.
+# (default 20000), but for at most FUZZ_SECONDS seconds each (default 30: the
+# targets that rebuild files per input are slow), each in its own scratch
+# folder under build-fuzz/runs/.
 # The hand-made seeds in fuzz/corpus/<target>/ are read, never written: what
 # the fuzzer finds goes to build-fuzz/runs/<target>/corpus.
 # Any finding (a crash, a sanitizer report, a leak) shows the target's whole
@@ -8,6 +10,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-20000}
+seconds=${FUZZ_SECONDS:-30}
 root=$PWD
 shopt -s nullglob
 targets=(build-fuzz/bin/fuzz_*)
@@ -22,8 +25,9 @@ for target in "${targets[@]}"; do
   rm -rf "$work" && mkdir -p "$work/corpus"
   seeds=()
   [ -d "fuzz/corpus/$name" ] && seeds=("$root/fuzz/corpus/$name")
-  echo "-- $name ($runs runs)"
-  if (cd "$work" && "$root/$target" -runs="$runs" -seed=1 corpus "${seeds[@]}" >fuzz.log 2>&1); then
+  echo "-- $name ($runs runs, at most $seconds s)"
+  if (cd "$work" && "$root/$target" -runs="$runs" -max_total_time="$seconds" -seed=1 corpus \
+    "${seeds[@]}" >fuzz.log 2>&1); then
     tail -n 1 "$work/fuzz.log"
   else
     echo "!! $name FAILED; its report ($work/fuzz.log):"
