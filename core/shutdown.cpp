@@ -1,3 +1,4 @@
+#include "core/firmware_dat.h"
 #include "core/globals.h"
 #include "core/keyhandler.h"
 #include "core/logging.h"
@@ -31,6 +32,9 @@ void exitRoutine() {
   LogWriteEntry(2, "LogoManager_Cleanup().");
   LogoManager_Cleanup();
   LogWriteEntry(2, "Finished exitRoutine().");
+  // The firmware description is read once and kept; the last line above may
+  // still have needed it.
+  resetFirmwareDat();
   TAP_Exit();
 }
 
