@@ -6,6 +6,10 @@
 #
 # makes ${CMAKE_BINARY_DIR}/host-tools/<name>, sets <name>_EXE in the caller's scope
 # and adds the target <name>-tool. Header changes rebuild it (compiler depfile).
+# A command that runs the tool names both in its DEPENDS: the file, so a changed
+# tool runs again, and the target, so the tool is built once, before any target
+# that uses it (without it, two targets of a parallel build each build the tool
+# and one may run it while the other is still writing it).
 set(EVLOGUE_HOST_CXX "c++" CACHE STRING "C++ compiler of the build machine, for generators")
 
 function(evlogue_host_tool)

@@ -22,7 +22,7 @@ foreach(svg ${gfx_svgs})
 endforeach()
 add_custom_command(OUTPUT ${gfx_dir}/builtin_graphics.cpp ${gfx_dir}/builtin_graphics.h
   COMMAND ${gfxgen_EXE} ${gfx_dir}/builtin_graphics.cpp ${gfx_dir}/builtin_graphics.h ${gfx_pngs}
-  DEPENDS ${gfx_pngs} ${gfxgen_EXE}
+  DEPENDS ${gfx_pngs} gfxgen-tool ${gfxgen_EXE}
   COMMENT "Compressing the compiled-in graphics" VERBATIM)
 target_sources(evlogue_plugin PRIVATE ${gfx_dir}/builtin_graphics.cpp)
 target_include_directories(evlogue_plugin PUBLIC ${CMAKE_BINARY_DIR}/generated)

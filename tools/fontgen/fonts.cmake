@@ -18,7 +18,7 @@ set(EVLOGUE_FM_FONTS ${CMAKE_BINARY_DIR}/generated/fm_fonts.cpp)
 add_custom_command(OUTPUT ${EVLOGUE_FM_FONTS}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated
   COMMAND ${fontgen_EXE} fm ${carlito_regular} ${EVLOGUE_FM_FONTS}
-  DEPENDS ${fontgen_EXE} ${carlito_regular}
+  DEPENDS fontgen-tool ${fontgen_EXE} ${carlito_regular}
   COMMENT "Rendering the compiled-in fonts"
   VERBATIM)
 target_sources(evlogue_plugin PRIVATE ${EVLOGUE_FM_FONTS})
@@ -31,7 +31,7 @@ endforeach()
 add_custom_command(OUTPUT ${ufnt_files}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${EVLOGUE_UFNT_DIR}
   COMMAND ${fontgen_EXE} ufnt ${carlito_regular} ${carlito_bold} ${EVLOGUE_UFNT_DIR}
-  DEPENDS ${fontgen_EXE} ${carlito_regular} ${carlito_bold}
+  DEPENDS fontgen-tool ${fontgen_EXE} ${carlito_regular} ${carlito_bold}
   COMMENT "Rendering the Unicode font files"
   VERBATIM)
 add_custom_target(ufnt-fonts ALL DEPENDS ${ufnt_files})
