@@ -1,13 +1,13 @@
 #include <cstdint>
 
 #include "archive/archive_prep.h"
-#include "archive/inf_data.h"
 #include "capture/plugin_files.h"
 #include "core/logging.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
 #include "playback/loader.h"
 #include "support/dirstack.h"
+#include "support/inf_data.h"
 
 int copyEvlgToINF(int inode) {
   HDD_TAP_PushDir();

@@ -1,6 +1,5 @@
 #include <sys/mman.h>
 
-#include "archive/inf_data.h"
 #include "archive/remember.h"
 #include "core/globals.h"
 #include "core/logging.h"
@@ -8,6 +7,7 @@
 #include "platform/tap_api.h"
 #include "playback/loader.h"
 #include "support/dirstack.h"
+#include "support/inf_data.h"
 
 int syncEvlgToDisk() {
   if (gHasArchive == 0) return sys().msync(gEvlgMemMap, gEvlgMemSize, MS_SYNC);

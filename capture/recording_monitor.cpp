@@ -6,8 +6,8 @@
 
 #include "capture/event_writer.h"
 #include "config/settings.h"
+#include "core/firmware_screen.h"
 #include "core/logging.h"
-#include "core/tap_entry.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
 #include "support/files.h"

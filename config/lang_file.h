@@ -3,8 +3,8 @@
 // NUL-terminated strings from TAP_MemAlloc.
 #pragma once
 
-#include "config/ini.h"
 #include "platform/tap_types.h"
+#include "support/ini.h"
 
 /// Longest string value read from a language file.
 constexpr int kLangMaxStringLength = 200;

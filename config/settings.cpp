@@ -1,17 +1,18 @@
 #include "config/settings.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "config/config_strings.h"
-#include "config/ini.h"
+#include "config/geometry.h"
 #include "core/cron.h"
 #include "core/logging.h"
-#include "overlay/geometry.h"
 #include "support/dirstack.h"
+#include "support/ini.h"
 #include "support/recfiles.h"
 
 // Start values; resetSettings() restores the same.
-int mValScan = 5, mValHouse = 3, mValLogging = 0, mValActivation = 0, mValIcons = 0, mValFont = 2;
+int mValScan = 5, mValHouse = 3, mValActivation = 0, mValIcons = 0, mValFont = 2;
 int mValBorderTop = 15, mValBorderBottom = 15, mValBorderLeft = 15, mValBorderRight = 15;
 int mValProgressFormat = 0, mValProgressType = 0, mValTimeFormat = 0, mValEPGDescriptions = 0;
 int mValAutoArchive = 0, mValHideThumbnails = 0, mValDisplayLogos = 1;
@@ -53,6 +54,10 @@ constexpr SettingKey kSettingKeys[] = {
 };
 static_assert(sizeof kSettingKeys / sizeof kSettingKeys[0] == 17);
 
+// The scheduler intervals, in ticks, of the scanning and housekeeping settings.
+constexpr sdword kScanTicks[] = {1000, 2000, 3000, 4000, 5000, 6000, 12000, 18000, 24000, 30000};
+constexpr sdword kHouseTicks[] = {90000, 180000, 270000, 360000, 720000, 1080000};
+
 constexpr int kBlockFactorRec = 9028;
 constexpr int kBlockFactorOther = 9024;
 
@@ -74,6 +79,15 @@ void resetSettings() {
   mValHideThumbnails = 0;
   mValDisplayLogos = 1;
   gBlockFactor = 9024;
+}
+
+void calculateFreq() {
+  mFreqScan = mValScan >= 0 && mValScan < static_cast<int>(std::size(kScanTicks))
+                  ? kScanTicks[mValScan]
+                  : kScanTicks[0];
+  mFreqHouse = mValHouse >= 0 && mValHouse < static_cast<int>(std::size(kHouseTicks))
+                   ? kHouseTicks[mValHouse]
+                   : kHouseTicks[3];
 }
 
 void loadINISettings() {

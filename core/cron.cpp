@@ -1,8 +1,5 @@
 #include "core/cron.h"
 
-#include <iterator>
-
-#include "config/settings.h"
 #include "core/globals.h"
 #include "core/logging.h"
 #include "platform/tap_api.h"
@@ -24,9 +21,6 @@ constexpr dword kUnregister = 0xFFFFFFFF;
 // when the firmware's 32-bit tick counter wraps (after about 497 days). An
 // interval can therefore be at most half the counter's range.
 constexpr dword kMaxInterval = 0x7FFFFFFF;
-
-constexpr sdword kScanTicks[] = {1000, 2000, 3000, 4000, 5000, 6000, 12000, 18000, 24000, 30000};
-constexpr sdword kHouseTicks[] = {90000, 180000, 270000, 360000, 720000, 1080000};
 
 void ensureInitialised() {
   if (cronInit == 0) cronUnregisterAllEvents();
@@ -129,15 +123,6 @@ void cronEventHandler() {
     const dword interval = result != 0 ? result : static_cast<dword>(entry.frequency);
     entry.next = firstFutureRun(entry.next, interval, TAP_GetTick());
   }
-}
-
-void calculateFreq() {
-  mFreqScan = mValScan >= 0 && mValScan < static_cast<int>(std::size(kScanTicks))
-                  ? kScanTicks[mValScan]
-                  : kScanTicks[0];
-  mFreqHouse = mValHouse >= 0 && mValHouse < static_cast<int>(std::size(kHouseTicks))
-                   ? kHouseTicks[mValHouse]
-                   : kHouseTicks[3];
 }
 
 void cronApplyFrequencies() {

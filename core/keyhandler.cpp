@@ -3,10 +3,10 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/firmware_dat.h"
 #include "core/logging.h"
 #include "platform/keys.h"
 #include "platform/tap_api.h"
+#include "support/firmware_dat.h"
 
 KeyTable keyTable;
 byte khTranslationMatrix[kKeyTranslations];

@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/ini.h"
-#include "core/firmware_dat.h"
 #include "core/logging.h"
 #include "logos/logo_manager.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
 #include "support/dirstack.h"
+#include "support/firmware_dat.h"
 #include "support/flash_tables.h"
+#include "support/ini.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <cstring>
 
+#include "config/geometry.h"
 #include "config/settings.h"
 #include "core/logging.h"
-#include "core/tap_entry.h"
 #include "overlay/display.h"
-#include "overlay/geometry.h"
+#include "overlay/overlay_state.h"
 #include "overlay/word_wrap.h"
 #include "platform/tap_api.h"
 #include "playback/inf_header.h"

@@ -1,9 +1,9 @@
+#include "config/geometry.h"
 #include "config/language.h"
 #include "core/globals.h"
-#include "core/tap_entry.h"
 #include "graphics/builtin_graphics.h"
 #include "overlay/display.h"
-#include "overlay/geometry.h"
+#include "overlay/overlay_state.h"
 #include "platform/tap_api.h"
 
 void displayMenuKeyItem(int y, const TYPE_GrData* graphic, const char* text,

@@ -1,16 +1,15 @@
 #include <cstdio>
 
+#include "config/clock_text.h"
+#include "config/geometry.h"
 #include "config/language.h"
 #include "config/settings.h"
-#include "config_screen/config_screen.h"
 #include "core/cron.h"
 #include "core/globals.h"
 #include "core/keyhandler.h"
 #include "core/logging.h"
-#include "core/tap_entry.h"
 #include "graphics/builtin_graphics.h"
 #include "overlay/display.h"
-#include "overlay/geometry.h"
 #include "overlay/jump.h"
 #include "overlay/overlay_keys.h"
 #include "overlay/overlay_state.h"
@@ -72,7 +71,7 @@ void bindKeys() {
   khRegisterKey(0, 0, RKEY_Up, 0, keypressDisplayScrollUp);
   khRegisterKey(0, 0, RKEY_Down, 0, keypressDisplayScrollDown);
   khRegisterKey(0, 0, RKEY_Exit, 0, keypressDisplayPopDown);
-  khRegisterKey(0, 0, RKEY_Menu, 0, keypressDisplayConfig);
+  if (gOverlayMenuKey != nullptr) khRegisterKey(0, 0, RKEY_Menu, 0, gOverlayMenuKey);
   if (overlayOffersJumps()) {
     khRegisterKey(0, 0, RKEY_Ok, 0, keypressNewJumpTo);
     khRegisterKey(0, 0, RKEY_Next, 0, keypressJumpToEnd);

@@ -1,12 +1,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/geometry.h"
 #include "config/language.h"
 #include "config/settings.h"
 #include "core/globals.h"
-#include "core/tap_entry.h"
 #include "overlay/display.h"
-#include "overlay/geometry.h"
+#include "overlay/overlay_state.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
 #include "playback/inf_header.h"

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "archive/inf_data.h"
 #include "capture/plugin_files.h"
 #include "config/settings.h"
 #include "core/globals.h"
@@ -22,6 +21,7 @@
 #include "playback/positions.h"
 #include "support/dirstack.h"
 #include "support/files.h"
+#include "support/inf_data.h"
 #include "support/paths.h"
 #include "support/time.h"
 

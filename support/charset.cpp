@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/logging.h"
 #include "platform/firmware_symbols.h"
 #include "platform/tap_api.h"
 #include "support/charset_tables.h"
+#include "support/support_log.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "core/firmware_dat.h"
+#include "support/firmware_dat.h"
 
 namespace {
 

@@ -7,18 +7,19 @@
 #include "capture/recording_monitor.h"
 #include "config/language.h"
 #include "config/settings.h"
+#include "config_screen/config_screen.h"
 #include "core/cron.h"
-#include "core/firmware_dat.h"
 #include "core/globals.h"
 #include "core/keyhandler.h"
 #include "core/logging.h"
-#include "core/tap_entry.h"
 #include "menu/osdmenu.h"
 #include "overlay/display.h"
 #include "overlay/overlay_state.h"
 #include "platform/firmware_symbols.h"
 #include "platform/tap_api.h"
 #include "playback/loader.h"
+#include "spine/tap_entry.h"
+#include "support/firmware_dat.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ extern "C" int TAP_Main(void) {
   connectDialogs();
   gOverlayRememberKey = keypressRemember;
   gOverlayArchiveKey = keypressPrepareArchive;
+  gOverlayMenuKey = keypressDisplayConfig;
   gCronRec = cronRegisterEvent(mFreqScan, TAP_GetTick() + 10, &listRecordings);
   gCronHouse = cronRegisterEvent(mFreqHouse, TAP_GetTick() + 30000, &performHousekeeping);
   return 1;

@@ -1,6 +1,6 @@
 // The identification blocks the firmware's loader reads from the plug-in file,
 // each in a section of its own, and the loader's initialisation entry.
-#include "core/tap_entry.h"
+#include "spine/tap_entry.h"
 
 #define TAP_SECTION(name) __attribute__((section(name), used))
 

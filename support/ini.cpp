@@ -1,4 +1,4 @@
-#include "config/ini.h"
+#include "support/ini.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,12 +1,12 @@
-#include "archive/inf_data.h"
+#include "support/inf_data.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "core/logging.h"
 #include "platform/tap_api.h"
 #include "support/paths.h"
+#include "support/support_log.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/firmware_dat.h"
+#include "support/firmware_dat.h"
 
 #include <cstring>
 
