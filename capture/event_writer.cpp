@@ -15,6 +15,7 @@
 #include "platform/tap_records.h"
 #include "support/dirstack.h"
 #include "support/flash_tables.h"
+#include "support/text_copy.h"
 
 namespace {
 
@@ -71,15 +72,6 @@ int linkRecording(int inode, const char* infName) {
   return 0;
 }
 
-// Copies at most `limit` bytes of `source`, stopping at its first NUL, into
-// `destination` of `size` bytes, which stays NUL-terminated.
-void copyText(char* destination, std::size_t size, const char* source, std::size_t sourceSize,
-              std::size_t limit) {
-  const std::size_t n = strnlen(source, std::min({limit, sourceSize, size - 1}));
-  std::memcpy(destination, source, n);
-  destination[n] = '\0';
-}
-
 void fillChannel(const EPGInfo& event) {
   TYPE_TapChInfo channel;
   std::memset(&channel, 0, sizeof channel);
@@ -87,8 +79,7 @@ void fillChannel(const EPGInfo& event) {
                                         static_cast<int>(event.servicenum), &channel);
   if (found) {
     image.lcn = channel.logicalChNum;
-    copyText(image.chname, sizeof image.chname, channel.chName, sizeof channel.chName,
-             sizeof channel.chName);
+    copyPrefix(image.chname, sizeof image.chname, channel.chName, sizeof channel.chName);
   }
   LogPrintf(2, "  'TAP_Channel_GetInfo' returned %d for service %d, type %d. %d = %s", found,
             static_cast<int>(event.servicenum), static_cast<int>(event.servicetype), image.lcn,
@@ -121,12 +112,14 @@ void fillEvent(const EPGInfo& event) {
   image.namelength = event.namelength;
   image.descriptionlength = event.descriptionlength;
   image.textlength = event.textlength;
-  copyText(image.name, sizeof image.name, event.name, sizeof event.name, event.namelength);
-  copyText(image.description, sizeof image.description, event.description, sizeof event.description,
-           event.descriptionlength);
+  copyPrefix(image.name, sizeof image.name, event.name,
+             std::min<std::size_t>(event.namelength, sizeof event.name));
+  copyPrefix(image.description, sizeof image.description, event.description,
+             std::min<std::size_t>(event.descriptionlength, sizeof event.description));
   // Only the first segment of the extended text is kept; textlength still
   // counts all of them.
-  copyText(image.text, sizeof image.text, event.text, sizeof event.text, event.textlength);
+  copyPrefix(image.text, sizeof image.text, event.text,
+             std::min<std::size_t>(event.textlength, sizeof event.text));
   image.citid = event.citid;
   image.genre = event.genre;
   image.sourceflag = event.sourceflag;

@@ -18,7 +18,7 @@
 namespace {
 
 // Addition files larger than this are no lists of channels.
-constexpr std::int64_t kMaxAdditionFile = 4 * 1024 * 1024;
+constexpr std::int64_t kMaxAdditionFile = std::int64_t{4} * 1024 * 1024;
 constexpr std::size_t kLogoValueSize = 256;
 
 struct NewEntry {

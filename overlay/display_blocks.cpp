@@ -22,8 +22,8 @@ dword axisMinutes() {
 }
 
 bool insideRecording(const EventRecord& r) {
-  const dword start = infStartTime();
-  return r.starttime >= start && r.endtime <= AddTime(start, infDurationMinutes());
+  const dword start = infStartTime(gINFrec);
+  return r.starttime >= start && r.endtime <= AddTime(start, infDurationMinutes(gINFrec));
 }
 
 // The programme's name wrapped into the cell, two lines (three with the

@@ -44,8 +44,8 @@ void drawBackgrounds() {
 // The recording's name, then channel, date, times and length.
 void drawHeader(dword x) {
   FM_PutString(rgnBase, x, geoHead1Y, geoTextMaxX, gMPGfileName, kOrange, 0, geoFont, 1, 0);
-  const dword start = infStartTime();
-  const word minutes = infDurationMinutes();
+  const dword start = infStartTime(gINFrec);
+  const word minutes = infDurationMinutes(gINFrec);
   word year = 0;
   byte month = 0, day = 0, weekDay = 0;
   TAP_ExtractMjd(static_cast<word>(start >> 16), &year, &month, &day, &weekDay);

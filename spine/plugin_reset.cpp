@@ -17,6 +17,7 @@
 #include "menu/osdmenu.h"
 #include "overlay/display.h"
 #include "overlay/overlay_state.h"
+#include "platform/firmware_symbols.h"
 #include "playback/loader.h"
 #include "spine/tap_entry.h"
 #include "support/charset.h"
@@ -29,6 +30,7 @@
 
 void resetPluginState() {
   resetGlobalFlags();
+  resetFirmwareSymbols();
   resetSettings();
   resetDirStack();
   resetLogging();

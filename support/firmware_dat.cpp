@@ -1,5 +1,6 @@
 #include "support/firmware_dat.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "platform/tap_api.h"
@@ -80,7 +81,8 @@ int LoadFirmwareDat(const byte** file, const byte** firstRecord, const byte** en
   if (file != nullptr) *file = image;
   if (firstRecord != nullptr) *firstRecord = image + kFirmwareDatHeaderSize;
   if (end != nullptr)
-    *end = image + kFirmwareDatHeaderSize + recordCount() * kFirmwareDatRecordSize;
+    *end = image + kFirmwareDatHeaderSize +
+           static_cast<std::size_t>(recordCount()) * kFirmwareDatRecordSize;
   return 1;
 }
 
