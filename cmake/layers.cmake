@@ -4,9 +4,9 @@
 # the plug-in compiles, scripts/check-layers.sh checks every include line
 # against the same table, so a wrong-way include fails the build.
 #
-# Sets EVLOGUE_LAYERS (the folders, bottom first) and EVLOGUE_PLUGIN_OBJECTS
-# (every object of the plug-in, for Evlogue.tap and the programs that link
-# the plug-in's code).
+# Sets EVLOGUE_LAYERS (the folders, bottom first), EVLOGUE_LAYER_TARGETS and
+# EVLOGUE_PLUGIN_OBJECTS (every object of the plug-in, for Evlogue.tap and the
+# programs that link the plug-in's code).
 file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/layers.txt layer_lines)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/layers.txt)
 set(EVLOGUE_LAYERS)
@@ -38,6 +38,7 @@ add_custom_target(check-layers DEPENDS ${layer_stamp})
 
 set(EVLOGUE_PLUGIN_OBJECTS)
 set(EVLOGUE_LAYER_TARGETS)
+set(layer_link_args)
 foreach(folder IN LISTS EVLOGUE_LAYERS)
   file(GLOB folder_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   set(lib evlogue_${folder})
@@ -66,4 +67,15 @@ foreach(folder IN LISTS EVLOGUE_LAYERS)
   endforeach()
   list(APPEND EVLOGUE_PLUGIN_OBJECTS $<TARGET_OBJECTS:${lib}>)
   list(APPEND EVLOGUE_LAYER_TARGETS ${lib})
+  list(APPEND layer_link_args --layer ${folder} $<TARGET_OBJECTS:${lib}>)
 endforeach()
+
+# The same table at link level: after every link of the plug-in, no layer's
+# object may use a symbol that only a higher layer defines (a function
+# declared low and defined high passes the include check but not this one).
+function(evlogue_check_layer_links target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layer-links.sh ${CMAKE_NM} ${layer_link_args}
+    COMMENT "Checking the layers' symbols against cmake/layers.txt"
+    COMMAND_EXPAND_LISTS VERBATIM)
+endfunction()
