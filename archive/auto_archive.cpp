@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "archive/archive_prep.h"
-#include "capture/plugin_files.h"
+#include "support/plugin_files.h"
 #include "core/globals.h"
 #include "core/logging.h"
 #include "playback/loader.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "capture/event_record.h"
-#include "capture/plugin_files.h"
+#include "support/plugin_files.h"
 #include "core/globals.h"
 #include "platform/keys.h"
 #include "platform/syslib.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "capture/epg_info.h"
-#include "capture/plugin_files.h"
+#include "support/plugin_files.h"
 #include "platform/tap_types.h"
 
 /// Appends the record of `event` to "%010d.EVLG" (named by `inode`, the

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "capture/plugin_files.h"
+#include "support/plugin_files.h"
 #include "core/logging.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"

@@ -9,13 +9,13 @@
 #include "core/logging.h"
 #include "support/dirstack.h"
 #include "support/ini.h"
+#include "support/plugin_files.h"
 #include "support/recfiles.h"
 
 int gBlockFactor = 9024;
 
 namespace {
 
-constexpr const char kSettingsFolder[] = "/ProgramFiles/Settings/Evlogue";
 constexpr const char kSettingsFile[] = "Evlogue.ini";
 constexpr const char kAppName[] = "Evlogue";
 
@@ -121,7 +121,7 @@ void loadINISettings() {
 
   {
     const SavedCurrentDir saved;
-    HDD_ChangeDir(kSettingsFolder);
+    HDD_ChangeDir(kPluginFolder);
     if (INIOpenFile(kSettingsFile, kAppName) >= kINIPlaceCurrentDir) {
       LogWriteEntry(3, "Reading INI file.");
       for (const SettingKey& s : kSettingKeys)
@@ -149,7 +149,7 @@ void saveINISettings() {
   logConfigStrings(1);
   {
     const SavedCurrentDir saved;
-    HDD_ChangeDir(kSettingsFolder);
+    HDD_ChangeDir(kPluginFolder);
     INIOpenFile(kSettingsFile, kAppName);  // an existing file keeps its other lines
     for (const SettingKey& s : kSettingKeys) INISetInt(s.key, *s.value);
     // The open left the current directory at the settings folder.

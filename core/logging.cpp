@@ -11,6 +11,7 @@
 #include "support/charset.h"
 #include "support/dirstack.h"
 #include "support/paths.h"
+#include "support/plugin_files.h"
 #include "support/support_log.h"
 #include "support/time.h"
 
@@ -38,10 +39,10 @@ void LogWriteEntry(int level, const char* text) {
   const SavedCurrentDir saved;
   if (!logFolderMade) {
     logFolderMade = true;
-    HDD_ChangeDir("/ProgramFiles/Settings/Evlogue");
+    HDD_ChangeDir(kPluginFolder);
     TAP_Hdd_Create("Logs", ATTR_FOLDER_CREATE);
   }
-  HDD_ChangeDir("/ProgramFiles/Settings/Evlogue/Logs");
+  HDD_ChangeDir(kPluginLogFolder);
   LogEntry("Evlogue.log", "Evlogue", 1, 5, text);
 }
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "capture/plugin_files.h"
+#include "support/plugin_files.h"
 #include "config/settings.h"
 #include "core/globals.h"
 #include "core/logging.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "capture/plugin_files.h"
+#include "support/plugin_files.h"
 #include "core/globals.h"
 #include "core/logging.h"
 #include "platform/syslib.h"

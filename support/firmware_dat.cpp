@@ -5,6 +5,7 @@
 
 #include "platform/tap_api.h"
 #include "support/dirstack.h"
+#include "support/plugin_files.h"
 
 namespace {
 
@@ -22,8 +23,7 @@ dword systemType = 0;
 // none has it.
 bool enterFolderWithFile() {
   if (TAP_Hdd_Exist(kFileName)) return true;
-  static const char* const places[] = {"/ProgramFiles/Settings/Evlogue", "/ProgramFiles/Settings",
-                                       "/ProgramFiles"};
+  static const char* const places[] = {kPluginFolder, "/ProgramFiles/Settings", "/ProgramFiles"};
   for (const char* place : places) {
     if (HDD_ChangeDir(place) && TAP_Hdd_Exist(kFileName)) return true;
   }

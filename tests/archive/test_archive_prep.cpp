@@ -9,7 +9,7 @@
 
 #include "archive/archive_prep.h"
 #include "archive/message_box.h"
-#include "capture/plugin_files.h"
+#include "support/plugin_files.h"
 #include "config/settings.h"
 #include "core/globals.h"
 #include "core/keyhandler.h"

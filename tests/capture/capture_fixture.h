@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "capture/event_record.h"
-#include "capture/plugin_files.h"
+#include "support/plugin_files.h"
 #include "platform/syslib.h"
 #include "sim/channels.h"
 #include "sim/disk.h"

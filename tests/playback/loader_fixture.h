@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "capture/event_record.h"
-#include "capture/plugin_files.h"
+#include "support/plugin_files.h"
 #include "platform/tap_api.h"
 #include "sim/disk.h"
 #include "sim/inf_file.h"
