@@ -11,13 +11,12 @@
 
 int syncEvlgToDisk() {
   if (gHasArchive == 0) return sys().msync(gEvlgMemMap, gEvlgMemSize, MS_SYNC);
-  HDD_TAP_PushDir();
+  const SavedCurrentDir saved;
   TAP_Hdd_ChangeDir(gMPGLocation);
   // infData_Set appends the new block before it removes the old one, and
   // takes the new one back when it cannot finish: the `.inf` always holds one
   // complete set. A chain it cannot read to its end is left alone (logged).
   const int result = infData_Set(gINFfullName, kEvlgArchiveName, gEvlgMemSize, gEvlgMemPointer);
   LogPrintf(3, "Saving EVLG to archive '%s', return code = %d.", gINFfileName, result);
-  HDD_TAP_PopDir();
   return result;
 }

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "capture/event_record.h"
-#include "support/plugin_files.h"
 #include "core/globals.h"
 #include "platform/keys.h"
 #include "platform/syslib.h"
@@ -30,6 +29,7 @@
 #include "sim/receiver.h"
 #include "sim/setup.h"
 #include "spine/tap_entry.h"
+#include "support/plugin_files.h"
 #include "support/time.h"
 
 namespace {

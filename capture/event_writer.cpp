@@ -14,6 +14,7 @@
 #include "platform/tap_api.h"
 #include "platform/tap_records.h"
 #include "support/dirstack.h"
+#include "support/files.h"
 #include "support/flash_tables.h"
 #include "support/text_copy.h"
 
@@ -42,20 +43,13 @@ void ensurePluginFolder() {
   sys().mkdir(kPluginFolderLinux, 0777);
 }
 
-bool fileExists(const char* linuxPath) {
-  const int fd = sys().open(linuxPath, O_RDONLY, 0);
-  if (fd < 0) return false;
-  sys().close(fd);
-  return true;
-}
-
 // The hard link that identifies the recording; -1 when it could not be made.
 int linkRecording(int inode, const char* infName) {
   char linkName[kFileNameSize];
   pluginFile(linkName, inode, ".INF");
   // A link that is there already belongs to this recording (the plug-in was
   // restarted while it recorded): it stays, and no new flag is made.
-  if (fileExists(linkName)) return 0;
+  if (LinuxPathExists(linkName)) return 0;
   if (sys().link(infName, linkName) != 0) {
     LogPrintf(2, "ERROR - saveEventinfo: Unable to create hard link from '%s' to %s'  ERRNO = %d.",
               infName, linkName, errno);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/tap_types.h"
+#include "support/dirstack.h"
 #include "support/ini.h"
 
 /// Longest string value read from a language file.
@@ -55,5 +56,5 @@ struct LangFileScope {
 
  private:
   INIState saved_;
-  bool pushed_;
+  SavedCurrentDir dir_;  ///< the caller's directory, back when the scope ends
 };

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/logging.h"
 #include "platform/tap_api.h"
+#include "support/time.h"
 
 CronEntry cronTable[kCronEntries];
 sdword cronItemCount = 0;
@@ -34,15 +35,10 @@ dword magnitude(sdword frequency) {
   return frequency < 0 ? 0u - static_cast<dword>(frequency) : static_cast<dword>(frequency);
 }
 
-// True when `now` has reached `due`.
-bool reached(dword now, dword due) {
-  return static_cast<sdword>(now - due) >= 0;
-}
-
 // The first tick after `now` that lies a whole number of intervals after `next`.
 dword firstFutureRun(dword next, dword interval, dword now) {
   if (interval > kMaxInterval) interval = kMaxInterval;
-  const dword behind = reached(now, next) ? now - next : 0;
+  const dword behind = tickReached(now, next) ? now - next : 0;
   return next + (behind / interval + 1) * interval;
 }
 
@@ -110,7 +106,7 @@ void cronEventHandler() {
   ensureInitialised();
   if (cronItemCount == 0) return;
   for (CronEntry& entry : cronTable) {
-    if (entry.active == 0 || !reached(TAP_GetTick(), entry.next)) continue;
+    if (entry.active == 0 || !tickReached(TAP_GetTick(), entry.next)) continue;
     const CronCallback callback = entry.callback;
     const dword result = callback();
     // A callback that emptied the table (and perhaps filled this entry anew)

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "support/plugin_files.h"
 #include "config/settings.h"
 #include "core/globals.h"
 #include "core/logging.h"
@@ -25,6 +24,7 @@
 #include "support/files.h"
 #include "support/inf_data.h"
 #include "support/paths.h"
+#include "support/plugin_files.h"
 #include "support/text_copy.h"
 #include "support/time.h"
 

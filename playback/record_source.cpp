@@ -5,7 +5,6 @@
 
 #include <cstring>
 
-#include "support/plugin_files.h"
 #include "core/globals.h"
 #include "core/logging.h"
 #include "platform/syslib.h"
@@ -16,6 +15,7 @@
 #include "support/dirstack.h"
 #include "support/files.h"
 #include "support/inf_data.h"
+#include "support/plugin_files.h"
 #include "support/time.h"
 
 namespace loader {
@@ -67,12 +67,14 @@ bool mapEvlgFile() {
 
 // Reads the archive block into a new buffer; false when it gives no data.
 bool loadArchive() {
-  HDD_TAP_PushDir();
-  TAP_Hdd_ChangeDir(gMPGLocation);
   dword size = 0;
   byte* data = nullptr;
-  const int rc = infData_Get(gINFfullName, kEvlgArchiveName, &size, &data);
-  HDD_TAP_PopDir();
+  int rc = 0;
+  {
+    const SavedCurrentDir saved;
+    TAP_Hdd_ChangeDir(gMPGLocation);
+    rc = infData_Get(gINFfullName, kEvlgArchiveName, &size, &data);
+  }
   if (rc == 0 || data == nullptr) {
     LogPrintf(3, "  Unable to load data from archive. Size = %ld, return code = %d.",
               static_cast<long>(size), rc);

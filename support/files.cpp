@@ -36,6 +36,10 @@ int HDD_Exist(const char* path) {
   char linuxPath[kPathSize];
   ConvertPathType(path, linuxPath, PATH_LINUX_FILE);
   if (linuxPath[0] == '\0') ConvertPathType(path, linuxPath, PATH_LINUX_DIR);
+  return LinuxPathExists(linuxPath);
+}
+
+int LinuxPathExists(const char* linuxPath) {
   EvlStat st{};
-  return linuxPath[0] != '\0' && sys().stat(linuxPath, &st) == 0 ? 1 : 0;
+  return linuxPath != nullptr && linuxPath[0] != '\0' && sys().stat(linuxPath, &st) == 0 ? 1 : 0;
 }

@@ -24,3 +24,6 @@ int HDD_GetAbsolutePathByTypeFile(const TYPE_File* handle, char* destination);
 
 /// 1 when `path` names an existing file or folder, else 0.
 int HDD_Exist(const char* path);
+
+/// 1 when the Linux path `linuxPath` names a file or folder on the disk.
+int LinuxPathExists(const char* linuxPath);

@@ -9,7 +9,6 @@
 
 #include "archive/archive_prep.h"
 #include "archive/message_box.h"
-#include "support/plugin_files.h"
 #include "config/settings.h"
 #include "core/globals.h"
 #include "core/keyhandler.h"
@@ -19,6 +18,7 @@
 #include "sim/disk.h"
 #include "spine/tap_entry.h"
 #include "support/inf_data.h"
+#include "support/plugin_files.h"
 #include "tests/archive/inf_block_reader.h"
 #include "tests/playback/loader_fixture.h"
 
