@@ -62,9 +62,25 @@ int keypressRememberRight(dword, dword, dword) {
 }
 
 int keypressRememberOK(dword, dword, dword) {
-  rememberAnswer(dialogAnswer());
+  const int button = dialogAnswer();
+  const bool writes =
+      (button == kButtonYes || button == kButtonForget) && evlgRecord(gINFcurrentRec) != nullptr;
+  const int result = rememberAnswer(button);
   closeQuestion();
+  if (writes && !syncSucceeded(result)) {
+    // The change stays in the loaded records, but the file kept the old
+    // state: the user is told rather than left believing it was saved.
+    const char* buttons[] = {LangGetStringDefault(80, "OK")};
+    dialogOpenBox(LangGetStringDefault(75, "Remember Location"),
+                  "The starting position could not be saved.", buttons, 1);
+    khRegisterKey(1, 0, RKEY_Ok, 0, keypressRememberExit);
+    khRegisterKey(0, 0, RKEY_Exit, 0, keypressRememberExit);
+  }
   return 0;
+}
+
+bool syncSucceeded(int result) {
+  return gHasArchive != 0 ? result == 1 : result == 0;
 }
 
 int keypressRememberExit(dword, dword, dword) {

@@ -11,7 +11,8 @@
 int keypressRemember(dword key, dword state, dword number);
 /// The question's keys: Left and Right move between its buttons (stopping at
 /// the first and the last), OK acts on the chosen one, Exit changes nothing.
-/// Each closes or keeps the box as the question needs.
+/// Each closes or keeps the box as the question needs. When the change
+/// cannot be written, OK puts up a box that says so (OK or Exit closes it).
 int keypressRememberLeft(dword key, dword state, dword number);
 int keypressRememberRight(dword key, dword state, dword number);
 int keypressRememberOK(dword key, dword state, dword number);
@@ -33,3 +34,6 @@ int forgetLocation();
 /// result, 1 when written). When the block cannot be written the `.inf`
 /// keeps its earlier block; the change stays in the loaded records.
 int syncEvlgToDisk();
+/// Whether `result` of syncEvlgToDisk (or of rememberLocation/forgetLocation)
+/// means the records reached the disk, for the source they were loaded from.
+bool syncSucceeded(int result);

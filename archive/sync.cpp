@@ -10,7 +10,12 @@
 #include "support/inf_data.h"
 
 int syncEvlgToDisk() {
-  if (gHasArchive == 0) return sys().msync(gEvlgMemMap, gEvlgMemSize, MS_SYNC);
+  if (gHasArchive == 0) {
+    const int result = sys().msync(gEvlgMemMap, gEvlgMemSize, MS_SYNC);
+    if (result != 0)
+      LogPrintf(1, "ERROR - Unable to write the EVLG records back, msync = %d.", result);
+    return result;
+  }
   const SavedCurrentDir saved;
   TAP_Hdd_ChangeDir(gMPGLocation);
   // infData_Set appends the new block before it removes the old one, and

@@ -49,7 +49,7 @@ int linkRecording(int inode, const char* infName) {
   pluginFile(linkName, inode, ".INF");
   // A link that is there already belongs to this recording (the plug-in was
   // restarted while it recorded): it stays, and no new flag is made.
-  if (LinuxPathExists(linkName)) return 0;
+  if (LinuxFileOpens(linkName)) return 0;
   if (sys().link(infName, linkName) != 0) {
     LogPrintf(2, "ERROR - saveEventinfo: Unable to create hard link from '%s' to %s'  ERRNO = %d.",
               infName, linkName, errno);

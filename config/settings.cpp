@@ -116,16 +116,26 @@ void calculateFreq() {
 
 void loadINISettings() {
   LogWriteEntry(2, "Loading configuration from INI file.");
+  const int house = mValHouse, scan = mValScan, logging = mValLogging;
   for (SettingIndex first : {kHouse, kScan, kLogging})
     *kSettingKeys[first].value = kSettingKeys[first].startValue;
 
   {
     const SavedCurrentDir saved;
     HDD_ChangeDir(kPluginFolder);
-    if (INIOpenFile(kSettingsFile, kAppName) >= kINIPlaceCurrentDir) {
+    const int place = INIOpenFile(kSettingsFile, kAppName);
+    if (place >= kINIPlaceCurrentDir) {
       LogWriteEntry(3, "Reading INI file.");
       for (const SettingKey& s : kSettingKeys)
         *s.value = INIGetInt(s.key, s.defaultValue, s.minValue, s.maxValue);
+    } else if (place == 0) {
+      // A file that is there but cannot be read (a disk error) says nothing
+      // about the settings: the running ones stay, so that a later save does
+      // not write the start values over the user's.
+      mValHouse = house;
+      mValScan = scan;
+      mValLogging = logging;
+      LogWriteEntry(1, "ERROR - Unable to read the INI file; the configuration stays as it was.");
     }
     INICloseFile();
   }
@@ -153,8 +163,13 @@ void saveINISettings() {
     INIOpenFile(kSettingsFile, kAppName);  // an existing file keeps its other lines
     for (const SettingKey& s : kSettingKeys) INISetInt(s.key, *s.value);
     // The open left the current directory at the settings folder.
-    INISaveFile(kSettingsFile, kINIPlaceCurrentDir, kAppName);
+    const int written = INISaveFile(kSettingsFile, kINIPlaceCurrentDir, kAppName);
     INICloseFile();
+    if (written != 1) {
+      // The old file stays as it was (INISaveFile writes beside it first).
+      LogWriteEntry(1, "ERROR - Unable to save the INI file; it keeps the earlier configuration.");
+      return;
+    }
   }
   LogWriteEntry(3, "Saved configuration to INI file.");
 }

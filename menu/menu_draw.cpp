@@ -129,6 +129,7 @@ void OSDMenuUpdate(int noSync) {
     OSDRgn = TAP_Osd_Create(0, 0, 720, 576, 0, 0);
     OSDDirty = TitleDirty = ListDirty = ButtonsDirty = LogoDirty = 1;
     TAP_ExitNormal();
+    OSDMenuMissingFontRaise();
   }
   OSDCalcIndices();
   if (OSDDirty) drawBackground();

@@ -128,6 +128,7 @@ void OSDMenuMessageBoxShow() {
         gSavedFrom != 0 ? TAP_Osd_SaveBox(gSavedFrom, gSavedX, gSavedY, kBoxW, kBoxH) : nullptr;
     MessageBoxOSDRgn = TAP_Osd_Create(kBoxX, kBoxY, kBoxW, kBoxH, 0, 0);
     TAP_ExitNormal();
+    OSDMenuMissingFontRaise();
   }
   gLastButton = static_cast<int>(MessageBox.CurrentButton);
   drawBox();

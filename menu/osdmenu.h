@@ -164,5 +164,20 @@ void OSDMenuMessageBoxDestroyNoOSDUpdate();
 /// As above, then syncs and, with no menu open, returns to normal display.
 void OSDMenuMessageBoxDestroy();
 
+/// The region of the missing-font window; 0 while it is not shown.
+extern word MissingFontOSDRgn;
+/// Shows (or updates) the window that says a font file of the dialogs is
+/// missing: the plug-in's name, `failure` and "Please install the font",
+/// drawn with the compiled-in font. It goes by itself after five seconds.
+/// Start-up installs it as FMUC_MissingFontHandler.
+void OSDMenuMissingFont(const char* failure);
+/// Puts the missing-font window, when shown, above a region the dialogs have
+/// just made.
+void OSDMenuMissingFontRaise();
+/// Removes the missing-font window at once (at shutdown).
+void OSDMenuMissingFontClose();
+/// Forgets the window (fresh plug-in).
+void resetMissingFontWindow();
+
 /// Forgets every menu and message box (fresh plug-in).
 void resetOSDMenu();

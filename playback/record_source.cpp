@@ -48,6 +48,25 @@ bool mapEvlgFile() {
     sys().close(fd);
     return false;
   }
+  // A power cut in the middle of an append leaves part of a record behind the
+  // whole ones; the file would then fail validation and every record in it
+  // would be lost for playback. Only the part record goes.
+  const std::int64_t part = st.size % kEvlgRecordSize;
+  if (part != 0) {
+    const std::int64_t whole = st.size - part;
+    LogPrintf(1, "ERROR - '%s' ends in %d bytes of a part record: cut back to %d records.", path,
+              static_cast<int>(part), static_cast<int>(whole / kEvlgRecordSize));
+    if (whole == 0) {
+      sys().close(fd);
+      sys().unlink(path);
+      return false;
+    }
+    if (sys().ftruncate(fd, whole) != 0) {
+      sys().close(fd);
+      return false;
+    }
+    st.size = whole;
+  }
   void* map = nullptr;
   if (st.size > 0) {
     map = sys().mmap(nullptr, static_cast<std::uint64_t>(st.size), PROT_READ | PROT_WRITE,

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/syslib.h"
+#include "sim/faults.h"
 #include "sim/receiver.h"
 
 namespace sim {
@@ -24,12 +25,23 @@ constexpr char kConsole[] = "/dev/pts/0";
 std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> inodes;
 std::uint64_t nextInode = 1001;
 
+// The inode log: every number handed out or forgotten, one line each, written
+// at once, so that a run cut off by a power cut can be resumed on its disk
+// with the same numbers ("+ DEV INO NUMBER", "- DEV INO", "n NUMBER").
+int inodeLog = -1;
+
+void logInodeLine(const std::string& line) {
+  if (inodeLog >= 0) (void)!::write(inodeLog, line.data(), line.size());
+}
+
 std::uint64_t inodeOfStat(const struct stat& s) {
   auto key =
       std::make_pair(static_cast<std::uint64_t>(s.st_dev), static_cast<std::uint64_t>(s.st_ino));
   auto it = inodes.find(key);
   if (it != inodes.end()) return it->second;
   inodes[key] = nextInode;
+  logInodeLine("+ " + std::to_string(key.first) + " " + std::to_string(key.second) + " " +
+               std::to_string(nextInode) + "\n");
   return nextInode++;
 }
 
@@ -51,26 +63,55 @@ bool mapPath(const char* path, std::string* out) {
   return true;
 }
 
+// Counts a call of `call` and tells whether an armed fault makes it fail
+// (errno set); a power cut there ends the process.
+bool fails(SysCall call, const std::string& target) {
+  Fault fault;
+  if (!sysCallFails(call, target, &fault)) return false;
+  if (fault.powerCut) powerCut(call, target);
+  errno = fault.error;
+  return true;
+}
+
 int simOpen(const char* path, int flags, int mode) {
   std::string host;
   if (!mapPath(path, &host)) return -1;
+  if (fails(SysCall::Open, host)) return -1;
   // The console terminal keeps everything written to it, in order.
-  if (host == receiver().consolePath)
-    return ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666);
-  const int fd = ::open(host.c_str(), flags, mode);
-  if (fd >= 0 && (flags & O_CREAT)) inodeOf(host);
+  int fd;
+  if (host == receiver().consolePath) {
+    fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666);
+  } else {
+    fd = ::open(host.c_str(), flags, mode);
+    if (fd >= 0 && (flags & O_CREAT)) inodeOf(host);
+  }
+  noteFileOpened(fd, host);
   return fd;
 }
 std::int64_t simRead(int fd, void* buf, std::uint64_t size) {
   return ::read(fd, buf, size);
 }
 std::int64_t simWrite(int fd, const void* buf, std::uint64_t size) {
+  const std::string target = openFilePath(fd);
+  Fault fault;
+  if (sysCallFails(SysCall::Write, target, &fault)) {
+    if (fault.powerCut) {
+      // The power goes in the middle of the write: a share of it is on the disk.
+      const auto part = static_cast<std::uint64_t>(static_cast<double>(size) * fault.cutFraction);
+      if (part > 0) (void)!::write(fd, buf, part);
+      powerCut(SysCall::Write, target);
+    }
+    if (fault.shortWrite) return ::write(fd, buf, size / 2);
+    errno = fault.error;
+    return -1;
+  }
   return ::write(fd, buf, size);
 }
 std::int64_t simLseek(int fd, std::int64_t offset, int whence) {
   return ::lseek(fd, static_cast<off_t>(offset), whence);
 }
 int simClose(int fd) {
+  noteFileClosed(fd);
   return ::close(fd);
 }
 int simStat(const char* path, EvlStat* st) {
@@ -96,12 +137,15 @@ int simFstat(int fd, EvlStat* st) {
 int simLink(const char* existing, const char* newPath) {
   std::string a, b;
   if (!mapPath(existing, &a) || !mapPath(newPath, &b)) return -1;
+  if (fails(SysCall::Link, b)) return -1;
   return ::link(a.c_str(), b.c_str());
 }
 void* simMmap(void* addr, std::uint64_t length, int prot, int flags, int fd, std::int64_t offset) {
+  if (fails(SysCall::Mmap, openFilePath(fd))) return MAP_FAILED;
   return ::mmap(addr, length, prot, flags, fd, static_cast<off_t>(offset));
 }
 int simMsync(void* addr, std::uint64_t length, int flags) {
+  if (fails(SysCall::Msync, "")) return -1;
   return ::msync(addr, length, flags);
 }
 int simMunmap(void* addr, std::uint64_t length) {
@@ -110,9 +154,11 @@ int simMunmap(void* addr, std::uint64_t length) {
 int simTruncate(const char* path, std::int64_t length) {
   std::string host;
   if (!mapPath(path, &host)) return -1;
+  if (fails(SysCall::Truncate, host)) return -1;
   return ::truncate(host.c_str(), static_cast<off_t>(length));
 }
 int simFtruncate(int fd, std::int64_t length) {
+  if (fails(SysCall::Truncate, openFilePath(fd))) return -1;
   return ::ftruncate(fd, static_cast<off_t>(length));
 }
 int simMkdir(const char* path, int mode) {
@@ -125,6 +171,7 @@ int simMkdir(const char* path, int mode) {
 int simRename(const char* from, const char* to) {
   std::string a, b;
   if (!mapPath(from, &a) || !mapPath(to, &b)) return -1;
+  if (fails(SysCall::Rename, b)) return -1;
   forgetInode(b);
   return ::rename(a.c_str(), b.c_str());
 }
@@ -196,17 +243,45 @@ std::uint64_t inodeOf(const std::string& hostFile) {
 void forgetInode(const std::string& hostFile) {
   struct stat s {};
   if (::lstat(hostFile.c_str(), &s) != 0 || s.st_nlink > 1) return;
-  inodes.erase(
-      std::make_pair(static_cast<std::uint64_t>(s.st_dev), static_cast<std::uint64_t>(s.st_ino)));
+  if (inodes.erase(std::make_pair(static_cast<std::uint64_t>(s.st_dev),
+                                  static_cast<std::uint64_t>(s.st_ino))) > 0)
+    logInodeLine("- " + std::to_string(s.st_dev) + " " + std::to_string(s.st_ino) + "\n");
 }
 
 void resetInodes() {
   inodes.clear();
   nextInode = 1001;
+  if (inodeLog >= 0) ::close(inodeLog);
+  inodeLog = -1;
 }
 
 void setNextInode(std::uint64_t inode) {
   nextInode = inode;
+  logInodeLine("n " + std::to_string(inode) + "\n");
+}
+
+bool startInodeLog(const std::string& logFile, bool resume) {
+  if (inodeLog >= 0) ::close(inodeLog);
+  inodeLog = -1;
+  if (resume) {
+    std::ifstream in(logFile);
+    std::string kind;
+    while (in >> kind) {
+      std::uint64_t dev = 0, ino = 0, number = 0;
+      if (kind == "+" && in >> dev >> ino >> number) {
+        inodes[std::make_pair(dev, ino)] = number;
+        nextInode = number + 1;
+      } else if (kind == "-" && in >> dev >> ino) {
+        inodes.erase(std::make_pair(dev, ino));
+      } else if (kind == "n" && in >> number) {
+        nextInode = number;
+      } else {
+        break;  // a line cut off by the power cut ends the log
+      }
+    }
+  }
+  inodeLog = ::open(logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | (resume ? 0 : O_TRUNC), 0644);
+  return inodeLog >= 0;
 }
 
 void attachSysLib(EvlSysLib* t) {

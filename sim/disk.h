@@ -27,6 +27,10 @@ void resetInodes();
 /// The number the next file new to the disk gets (tests of large inodes).
 void setNextInode(std::uint64_t inode);
 
+/// Keeps every inode number handed out in `logFile` from now on; with `resume`
+/// the numbers of an earlier run on the same disk are read back from it first.
+bool startInodeLog(const std::string& logFile, bool resume);
+
 /// Points every entry of the plug-in's system-library table at the simulated disk.
 void attachSysLib(EvlSysLib* table);
 

@@ -16,6 +16,7 @@
 #include "platform/tap_api.h"
 #include "sim/arena.h"
 #include "sim/disk.h"
+#include "sim/faults.h"
 #include "sim/receiver.h"
 #include "sim/tap_table.h"
 
@@ -48,6 +49,13 @@ TYPE_File* openHandle(const std::string& name, int flags) {
   const std::string host = hostOfFirmwarePath(fw);
   struct stat s {};
   if (::stat(host.c_str(), &s) == 0 && S_ISDIR(s.st_mode)) return nullptr;
+  // The firmware's files reach the same disk as the system library's: their
+  // opens and writes are counted, and fail, with those.
+  Fault fault;
+  if (sysCallFails(SysCall::Open, host, &fault)) {
+    if (fault.powerCut) powerCut(SysCall::Open, host);
+    return nullptr;
+  }
   const int fd = ::open(host.c_str(), flags, 0666);
   if (fd < 0) return nullptr;
   inodeOf(host);
@@ -105,6 +113,10 @@ std::string firmwarePath(const std::string& name) {
 
 std::string hostOfFirmwarePath(const std::string& fwPath) {
   return fwPath == "/" ? receiver().diskDir : receiver().diskDir + fwPath;
+}
+
+std::size_t openFirmwareFiles() {
+  return openFiles.size();
 }
 
 void closeAllFiles() {
@@ -178,7 +190,17 @@ dword TAP_Hdd_Fread(void* buf, dword blksize, dword blk, TYPE_File* file) {
 dword TAP_Hdd_Fwrite(const void* buf, dword blksize, dword blk, TYPE_File* file) {
   OpenFile* open = find(file);
   if (open == nullptr || buf == nullptr || blksize == 0) return 0;
-  const std::uint64_t want = static_cast<std::uint64_t>(blksize) * blk;
+  std::uint64_t want = static_cast<std::uint64_t>(blksize) * blk;
+  Fault fault;
+  if (sysCallFails(SysCall::Write, open->absolutePath, &fault)) {
+    if (fault.powerCut) {
+      const auto part = static_cast<std::uint64_t>(static_cast<double>(want) * fault.cutFraction);
+      if (part > 0) (void)!::write(open->fd, buf, part);
+      powerCut(SysCall::Write, open->absolutePath);
+    }
+    if (!fault.shortWrite) return 0;
+    want /= 2;
+  }
   std::uint64_t done = 0;
   while (done < want) {
     const ssize_t n = ::write(open->fd, static_cast<const char*>(buf) + done, want - done);

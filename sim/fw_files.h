@@ -1,6 +1,7 @@
 // Firmware file services over the simulated disk.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace sim {
@@ -10,6 +11,8 @@ namespace sim {
 std::string firmwarePath(const std::string& name);
 /// The host path of a firmware path.
 std::string hostOfFirmwarePath(const std::string& fwPath);
+/// Files the plug-in holds open through the firmware's file calls.
+std::size_t openFirmwareFiles();
 /// Closes every file the plug-in left open.
 void closeAllFiles();
 

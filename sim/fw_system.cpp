@@ -7,6 +7,8 @@
 
 #include "platform/tap_api.h"
 #include "sim/arena.h"
+#include "sim/faults.h"
+#include "sim/fw_files.h"
 #include "sim/player.h"
 #include "sim/plugin_memory.h"
 #include "sim/receiver.h"
@@ -124,6 +126,11 @@ int TAP_GenerateEvent(word evtCode, dword param1, dword param2) {
 }
 void TAP_Exit(void) {
   noteCall("TAP_Exit");
+  // What the plug-in still holds as it leaves: nothing, when it tidied up.
+  const sim::PluginMemory memory = sim::pluginMemory();
+  noteCall("TAP_Exit with " + std::to_string(memory.liveBlocks) + " blocks (" +
+           std::to_string(memory.liveBytes) + " bytes) and " +
+           std::to_string(sim::openPluginFiles() + sim::openFirmwareFiles()) + " files held");
   receiver().exited = true;
 }
 int TAP_SysOsdControl(int osdCtrl, int ctrl) {

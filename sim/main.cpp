@@ -13,13 +13,15 @@
 namespace {
 
 void usage(std::ostream& out) {
-  out << "usage: evlogue-sim [--scenario FILE] [--out DIR] [--tap FILE] [--fonts DIR]\n"
+  out << "usage: evlogue-sim [--scenario FILE] [--out DIR] [--resume] [--tap FILE] [--fonts DIR]\n"
          "\n"
          "Runs a scenario on the simulated receiver with the plug-in loaded.\n"
          "  --scenario FILE  the scenario to run (default: the built-in default scenario)\n"
          "  --out DIR        output folder (default: sim-output/<scenario name>); it must be\n"
          "                   new, empty, or made by an earlier run (which is emptied); any\n"
          "                   other folder or a file is refused\n"
+         "  --resume         go on with the disk of DIR, the output folder of an earlier run\n"
+         "                   (finished or cut off): files and inode numbers stay as they are\n"
          "  --tap FILE       the plug-in file (default: Evlogue.tap beside this program)\n"
          "  --fonts DIR      the .ufnt font files put on the receiver's disk (default: the\n"
          "                   fonts of this build)\n"
@@ -40,6 +42,7 @@ std::string programDir() {
 
 int main(int argc, char** argv) {
   std::string scenarioPath, outDir, fontDir, tapPath = programDir() + "/Evlogue.tap";
+  bool resume = false;
   for (int i = 1; i < argc; i++) {
     const std::string arg = argv[i];
     auto value = [&](std::string* target) {
@@ -59,6 +62,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--scenario" || arg == "--out" || arg == "--tap") {
       if (!value(arg == "--scenario" ? &scenarioPath : arg == "--out" ? &outDir : &tapPath))
         return 2;
+    } else if (arg == "--resume") {
+      resume = true;
     } else if (arg == "--fonts") {
       if (!value(&fontDir)) return 2;
       sim::setFontFolder(fontDir);
@@ -89,7 +94,7 @@ int main(int argc, char** argv) {
   if (outDir.empty()) outDir = "sim-output/" + name;
 
   bool outputMade = false;
-  sim::ScenarioOptions options{outDir, tapPath, &outputMade};
+  sim::ScenarioOptions options{outDir, tapPath, &outputMade, resume};
   const sim::ScenarioResult result = sim::runScenario(
       text, scenarioPath.empty() ? "<default scenario>" : scenarioPath, options, std::cerr);
   if (!outputMade) {

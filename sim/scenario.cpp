@@ -15,9 +15,12 @@
 #include "capture/event_record.h"
 #include "platform/tap_api.h"
 #include "sim/disk.h"
+#include "sim/faults.h"
 #include "sim/flash_time.h"
+#include "sim/fw_files.h"
 #include "sim/keynames.h"
 #include "sim/plugin.h"
+#include "sim/plugin_memory.h"
 #include "sim/receiver.h"
 #include "sim/recorder.h"
 #include "sim/screen.h"
@@ -226,12 +229,13 @@ class Runner {
       err_ << fileName_ << ": the scenario has no steps (it is empty or holds only comments)\n";
       return kScenarioInvalid;
     }
-    if (!prepareReceiver(options_.outDir, &error)) {
+    if (!prepareReceiver(options_.outDir, &error, options_.resume)) {
       err_ << "evlogue-sim: " << error << "\n";
       return kScenarioInvalid;
     }
     if (options_.outputMade != nullptr) *options_.outputMade = true;
-    log_.open(receiver().outDir + "/sim.log");
+    log_.open(receiver().outDir + "/sim.log", options_.resume ? std::ios::app : std::ios::out);
+    if (options_.resume) note("resumed on the disk of the earlier run");
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
@@ -244,6 +248,7 @@ class Runner {
       if (result != kScenarioPassed) return result;
     }
     unloadPlugin();
+    noteSysCalls();
     note("scenario passed");
     return kScenarioPassed;
   }
@@ -256,7 +261,15 @@ class Runner {
   ScenarioResult failed(const std::string& message) {
     err_ << fileName_ << ":" << lineNo_ << ": expectation failed: " << message << "\n";
     note("FAILED: " + message);
+    noteSysCalls();
     return kScenarioFailed;
+  }
+
+  // The system library's calls of the run, and the faults that fired.
+  void noteSysCalls() {
+    note("system-library calls: " + sysCallSummary());
+    for (const std::string& call : receiver().firmwareCalls)
+      if (call.compare(0, 6, "fault ") == 0) note(call);
   }
 
   void note(const std::string& text) {
@@ -328,6 +341,7 @@ class Runner {
   ScenarioResult keyStep(const std::vector<std::string>& w);
   ScenarioResult expectStep(const std::vector<std::string>& w);
   ScenarioResult expectCapture(const std::vector<std::string>& w);
+  ScenarioResult expectMemory(const std::vector<std::string>& w);
 
   std::string fileName_;
   ScenarioOptions options_;
@@ -449,6 +463,7 @@ ScenarioResult Runner::expectStep(const std::vector<std::string>& w) {
     return ok ? kScenarioPassed : failed("the plug-in is not " + what);
   }
   if (what == "capture") return expectCapture(w);
+  if (what == "memory") return expectMemory(w);
   if (w.size() != 3) return invalid("expect " + what + " TEXT");
   const std::string& arg = w[2];
   if (what == "file" || what == "no-file") {
@@ -492,6 +507,31 @@ ScenarioResult Runner::expectStep(const std::vector<std::string>& w) {
     return kScenarioPassed;
   }
   return invalid("unknown expectation '" + what + "'");
+}
+
+// expect memory [blocks=N] [bytes=N] [files=N]: what the plug-in holds now of
+// the firmware's memory and of open files (system library and firmware alike).
+ScenarioResult Runner::expectMemory(const std::vector<std::string>& w) {
+  const char* usage = "expect memory [blocks=N] [bytes=N] [files=N]";
+  if (w.size() < 3) return invalid(usage);
+  const PluginMemory memory = pluginMemory();
+  const long long held[3] = {static_cast<long long>(memory.liveBlocks),
+                             static_cast<long long>(memory.liveBytes),
+                             static_cast<long long>(openPluginFiles() + openFirmwareFiles())};
+  const char* names[3] = {"blocks", "bytes", "files"};
+  for (std::size_t i = 2; i < w.size(); i++) {
+    const std::size_t eq = w[i].find('=');
+    long long n = 0;
+    int which = -1;
+    for (int k = 0; k < 3; k++)
+      if (w[i].compare(0, eq, names[k]) == 0 && eq == std::string(names[k]).size()) which = k;
+    if (which < 0 || eq == std::string::npos || !parseNumber(w[i].substr(eq + 1), &n))
+      return invalid(usage);
+    if (held[which] != n)
+      return failed("the plug-in holds " + std::to_string(held[which]) + " " + names[which] +
+                    ", not " + std::to_string(n));
+  }
+  return kScenarioPassed;
 }
 
 // expect capture RECORDING [records=N] [links=N] [flag=yes|no] [deleted=N]

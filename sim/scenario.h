@@ -12,6 +12,7 @@ struct ScenarioOptions {
   std::string outDir;          ///< output folder (made fresh)
   std::string tapPath;         ///< the plug-in file to load
   bool* outputMade = nullptr;  ///< if given: set when the output folder was prepared
+  bool resume = false;         ///< go on with the disk of an earlier run in outDir
 };
 
 /// Exit codes of a run.

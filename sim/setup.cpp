@@ -9,6 +9,7 @@
 #include "sim/disk.h"
 #include "sim/disk_fonts.h"
 #include "sim/epg.h"
+#include "sim/faults.h"
 #include "sim/flash_time.h"
 #include "sim/fw_files.h"
 #include "sim/player.h"
@@ -78,9 +79,19 @@ bool claimOutputFolder(const std::string& outDir, std::string* error) {
   return true;
 }
 
-bool prepareReceiver(const std::string& outDir, std::string* error) {
+bool prepareReceiver(const std::string& outDir, std::string* error, bool resume) {
   Receiver& r = receiver();
-  if (!claimOutputFolder(outDir, error)) return false;
+  if (resume) {
+    // The disk of an earlier run, cut off or finished, goes on as it is.
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::path(outDir) / kOutputMarker, ec) ||
+        !fs::is_regular_file(fs::path(outDir) / kInodeLog, ec)) {
+      *error = "cannot resume on " + outDir + ": it is not the output folder of an earlier run";
+      return false;
+    }
+  } else if (!claimOutputFolder(outDir, error)) {
+    return false;
+  }
   std::error_code ec;
   fs::create_directories(fs::path(outDir) / "disk" / "DataFiles", ec);
   fs::create_directories(fs::path(outDir) / "disk" / "ProgramFiles" / "Settings" / "Evlogue", ec);
@@ -104,6 +115,12 @@ bool prepareReceiver(const std::string& outDir, std::string* error) {
   channelsReset();
   epgReset();
   resetInodes();
+  if (!startInodeLog(r.outDir + "/" + kInodeLog, resume)) {
+    *error = "cannot write " + r.outDir + "/" + kInodeLog;
+    return false;
+  }
+  resetSysCalls();
+  resetOpenFiles();
   screenReset();
   tapTableReset();
   recorderSlotsReset();

@@ -8,6 +8,8 @@ namespace sim {
 
 /// The file that marks an output folder as the simulator's own.
 constexpr char kOutputMarker[] = ".evlogue-sim-output";
+/// The disk's inode numbers, kept so that a run can be resumed on its disk.
+constexpr char kInodeLog[] = "inodes.txt";
 
 /// Takes `outDir` as the output folder: a folder that does not exist yet is
 /// made, an empty one is taken; either gets the marker file. A folder with
@@ -17,7 +19,7 @@ bool claimOutputFolder(const std::string& outDir, std::string* error);
 
 /// Claims `outDir` (claimOutputFolder) with the disk folder "disk" behind
 /// "/mnt/hd", the console file and the screenshot folder, and resets the receiver.
-bool prepareReceiver(const std::string& outDir, std::string* error);
+bool prepareReceiver(const std::string& outDir, std::string* error, bool resume = false);
 
 /// Writes "/ProgramFiles/Settings/FirmwareTMS.dat" as the settings ask
 /// (valid, invalid, or not at all), and lays out the flash satellite table

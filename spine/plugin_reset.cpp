@@ -12,6 +12,7 @@
 #include "core/globals.h"
 #include "core/keyhandler.h"
 #include "core/logging.h"
+#include "fonts/fm_blend.h"
 #include "fonts/fm_font.h"
 #include "logos/logo_manager.h"
 #include "menu/osdmenu.h"
@@ -51,8 +52,10 @@ void resetPluginState() {
   resetGeometry();
   resetOverlayDisplay();
   resetOSDMenu();
+  resetMissingFontWindow();
   resetConfigStrings();
   resetConfigScreen();
   FM_ForgetGlyphCache();
+  FM_ResetBlendCache();
   resetLogoManager();
 }

@@ -3,6 +3,7 @@
 #include "core/logging.h"
 #include "fonts/fm_font.h"
 #include "logos/logo_manager.h"
+#include "menu/osdmenu.h"
 #include "overlay/overlay_state.h"
 #include "platform/firmware_symbols.h"
 #include "platform/tap_api.h"
@@ -14,6 +15,7 @@ void exitRoutine() {
   khDeRegisterLevel();
   if (evlgRecordsHeld()) releaseEvlgRecords();
   deleteOverlayRegions();
+  OSDMenuMissingFontClose();
   FM_FreeGlyphCache();
   TAP_SysOsdControl(SYSOSD_PvrInfo, 1);
   LogWriteEntry(3, "Showing SYSOSD_PvrInfo (exitRoutine).");

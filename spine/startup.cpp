@@ -12,6 +12,7 @@
 #include "core/globals.h"
 #include "core/keyhandler.h"
 #include "core/logging.h"
+#include "fonts/fmuc_font.h"
 #include "menu/osdmenu.h"
 #include "overlay/display.h"
 #include "overlay/overlay_state.h"
@@ -64,6 +65,7 @@ void connectDialogs() {
   dialogMessageBox = {
       OSDMenuMessageBoxInitialize, OSDMenuMessageBoxButtonAdd, OSDMenuMessageBoxButtonSelect,
       OSDMenuMessageBoxShow,       messageBoxAnswer,           OSDMenuMessageBoxDestroyNoOSDUpdate};
+  FMUC_MissingFontHandler = OSDMenuMissingFont;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "support/files.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 
 #include "platform/syslib.h"
@@ -37,6 +39,13 @@ int HDD_Exist(const char* path) {
   ConvertPathType(path, linuxPath, PATH_LINUX_FILE);
   if (linuxPath[0] == '\0') ConvertPathType(path, linuxPath, PATH_LINUX_DIR);
   return LinuxPathExists(linuxPath);
+}
+
+int LinuxFileOpens(const char* linuxPath) {
+  const int fd = linuxPath != nullptr ? sys().open(linuxPath, O_RDONLY, 0) : -1;
+  if (fd < 0) return 0;
+  sys().close(fd);
+  return 1;
 }
 
 int LinuxPathExists(const char* linuxPath) {

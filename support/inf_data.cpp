@@ -62,12 +62,9 @@ bool copyDown(std::int64_t from, std::int64_t to, std::int64_t length, byte* buf
 Removal removeBlock(const char* linuxPath, const InfBlock& gone) {
   const std::int64_t length = infData_Flen();
   std::int64_t largest = 0;
-  InfBlock block, largestBlock;
+  InfBlock block;
   for (std::int64_t at = gone.end(); infData_ReadBlock(at, length, &block); at = block.end()) {
-    if (block.end() - block.start > largest) {
-      largest = block.end() - block.start;
-      largestBlock = block;
-    }
+    largest = std::max(largest, block.end() - block.start);
   }
   const std::int64_t bufferSize = std::min(largest, kMoveChunk);
   byte* buffer = nullptr;
@@ -75,7 +72,7 @@ Removal removeBlock(const char* linuxPath, const InfBlock& gone) {
     buffer = static_cast<byte*>(TAP_MemAlloc(static_cast<dword>(bufferSize)));
     if (buffer == nullptr) {
       LogEntryQZLibPrintf(1, "infData: failed to reserve %d bytes for deletion of %s:%s",
-                          static_cast<int>(bufferSize), linuxPath, largestBlock.name);
+                          static_cast<int>(bufferSize), linuxPath, gone.name);
       return Removal::kUnchanged;
     }
   }

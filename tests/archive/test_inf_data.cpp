@@ -387,9 +387,10 @@ TEST_F(InfDataTest, WithoutMemoryToMoveBlocksTheFileStaysAsItWas) {
     EXPECT_EQ(c.operation(), 0);
     sim::arenaFailAfter(-1);
     EXPECT_TRUE(inf() == firmwareData() + chain);
-    // The largest block to move, header and name included.
+    // The move buffer's size (the largest block to move, header and name
+    // included) and the block being deleted.
     EXPECT_NE(diskFile(kQZLibLog).find("infData: failed to reserve 1014 bytes for deletion of " +
-                                       std::string(kInf) + ":B"),
+                                       std::string(kInf) + ":A"),
               std::string::npos);
     // With memory the same call succeeds.
     EXPECT_EQ(c.operation(), 1);

@@ -3,6 +3,7 @@
 // keeps the earlier block when the new one cannot be written).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -265,6 +266,47 @@ TEST_F(RememberTest, ABlockThatCannotBeWrittenLeavesTheOldOneInPlace) {
   // Once writing works again the change reaches the block.
   EXPECT_EQ(syncEvlgToDisk(), 1);
   EXPECT_EQ(archived()[1].startblock, 4321u);
+}
+
+TEST_F(RememberTest, AnAnswerThatCannotBeWrittenSaysSo) {
+  loadFromArchive();
+  dialogMessageBox = {boxInitialize, boxButtonAdd,  boxButtonSelect,
+                      boxShow,       boxLastButton, boxDestroy};
+  const int overlayLevel = keyTable.level;
+  struct Case {
+    const char* label;
+    bool failing;
+    dword answer;
+    bool told;
+  } cases[] = {
+      {"Yes written", false, 0, false},
+      {"Yes not written", true, 0, true},
+      {"No writes nothing", true, 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string infBefore = diskFile(kInf);
+    realWrite = evlSysLib.write;
+    if (c.failing) {
+      writesLeft = 0;
+      evlSysLib.write = failingWrite;
+    }
+    keypressRemember(RKEY_F2, 0, 0);
+    boxCalls.clear();
+    boxAnswer = c.answer;
+    key(RKEY_Ok);
+    evlSysLib.write = realWrite;
+    const bool told = std::find(boxCalls.begin(), boxCalls.end(),
+                                "init Remember Location | The starting position could not be "
+                                "saved.") != boxCalls.end();
+    EXPECT_EQ(told, c.told);
+    if (c.told) {
+      EXPECT_EQ(keyTable.level, overlayLevel + 1);
+      key(RKEY_Ok);
+      EXPECT_TRUE(diskFile(kInf) == infBefore) << "the old block stays";
+    }
+    EXPECT_EQ(keyTable.level, overlayLevel) << "back on the overlay";
+  }
 }
 
 TEST_F(RememberTest, AnInfWithBytesBehindItsReadableChainIsLeftAlone) {

@@ -91,6 +91,10 @@ void PrintTo(const StringCase& c, std::ostream* out) {
 
 const StringCase kStringCases[] = {
     {"own_language", 2, "en_000=Choose\r\nde_000=Sendung\r\n", 0, "Sendung"},
+    {"byte_order_mark", 2,
+     "\xEF\xBB\xBF"
+     "de_000=Sendung\r\n",
+     0, "Sendung"},
     {"only_english_keys", 2, "en_000=Choose\r\nen_041=Leave\r\n", 41, "Leave"},
     {"english_receiver", 0, "de_000=Sendung\r\nen_000=Choose\r\n", 0, "Choose"},
     {"empty_value_takes_english", 2, "de_000=\r\nen_000=Choose\r\n", 0, "Choose"},

@@ -2,6 +2,7 @@
 // wrapping and paging, button limits, the box's layout, and what the box
 // leaves behind. Screenshots in build/test-out/<test>/screenshots/.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "menu/osdmenu.h"
 #include "platform/keys.h"
 #include "platform/tap_api.h"
+#include "sim/disk.h"
 #include "sim/screen.h"
 #include "tests/testlib/receiver_fixture.h"
 
@@ -290,6 +292,28 @@ TEST_F(OSDMenuTest, OnlyDirtyPartsAreRedrawn) {
   grab();
   EXPECT_EQ(at(405, 45), 0xFF00FF00u);
   EXPECT_NE(at(205, 305), 0xFF00FF00u);
+}
+
+TEST_F(OSDMenuTest, AMissingFontFileIsShownWithTheBuiltInFontForFiveSeconds) {
+  ASSERT_EQ(::unlink(sim::hostPath("/mnt/hd/ProgramFiles/Settings/Fonts/Calibri_14.ufnt").c_str()),
+            0);
+  makeMenu(3, 0);
+  ASSERT_NE(MissingFontOSDRgn, 0);
+  grab();
+  screenshot("missing-font.png");
+  // The window lies over the menu near the top of the screen, and its texts
+  // are drawn: light pixels on the box's dark inside.
+  EXPECT_EQ(sim::shownRegionCount(), 2);
+  int textPixels = 0;
+  for (int y = 40 + 55; y < 40 + 110; y++)
+    for (int x = kBoxX + 10; x < kBoxX + 370; x++)
+      if ((at(x, y) & 0xFF) > 0x80) textPixels++;
+  EXPECT_GT(textPixels, 200);
+  advance(490);
+  EXPECT_NE(MissingFontOSDRgn, 0);
+  advance(20);
+  EXPECT_EQ(MissingFontOSDRgn, 0) << "gone after five seconds";
+  EXPECT_EQ(sim::shownRegionCount(), 1);
 }
 
 }  // namespace

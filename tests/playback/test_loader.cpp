@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -329,6 +330,28 @@ TEST_P(FailureTable, AnswersZeroLogsAndLeavesTheFileAlone) {
   }
 }
 
+// A power cut during an append leaves part of a record behind the whole ones:
+// only that part goes, and the whole records load; a file with no whole record
+// is removed.
+TEST_F(CheckPlaybackTest, CutsOffAPartRecordLeftByAPowerCut) {
+  mValLogging = 3;
+  const auto inode = makeRecording("Film", t(0), 60, 6000);
+  const std::string whole = bytesOf({record(t(0), t(30)), record(t(30), t(60))});
+  ASSERT_TRUE(sim::writeDiskFile(evlgPath(inode), whole + std::string(100, 'x')));
+  playPaused("Film", 100);
+  EXPECT_EQ(checkPlayback(), 1);
+  EXPECT_EQ(gEvlgMemRecs, 2);
+  EXPECT_NE(log().find("ends in 100 bytes of a part record: cut back to 2 records."),
+            std::string::npos)
+      << log();
+  releaseEvlgRecords();
+  EXPECT_EQ(diskFile(evlgPath(inode)).size(), whole.size());
+
+  ASSERT_TRUE(sim::writeDiskFile(evlgPath(inode), std::string(100, 'x')));
+  EXPECT_EQ(checkPlayback(), 0);
+  EXPECT_FALSE(std::filesystem::exists(sim::hostPath(evlgPath(inode))));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Loader, FailureTable,
     ::testing::Values(
@@ -338,8 +361,6 @@ INSTANTIATE_TEST_SUITE_P(
                     "Current playback file does not have an INF file.", 0},
         FailureCase{"NoEvlgFile", [](std::string& evlg, bool&, bool&) { evlg = "none"; },
                     "  Current playback file does not have an EVLG.", 0},
-        FailureCase{"InvalidSize", [](std::string& evlg, bool&, bool&) { evlg += 'x'; },
-                    "EVLG found with invalid file size (17785).", 0},
         FailureCase{"NoRecords", [](std::string& evlg, bool&, bool&) { evlg.clear(); },
                     "EVLG found with zero records.", 0},
         FailureCase{"LastRecordWithoutMagic",
