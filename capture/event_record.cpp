@@ -51,8 +51,21 @@ int evlgOpenAppend(const char* linuxPath, EvlgAppendFile* file) {
     sys().close(fd);
     return -1;
   }
+  // A power cut in the middle of an append leaves part of a record behind the
+  // whole ones; a record appended behind it would be out of step with every
+  // record boundary, and the file would no longer validate. The part goes.
+  const std::int64_t part = length % kEvlgRecordSize;
+  if (part != 0) {
+    LogPrintf(1, "ERROR - '%s' ends in %d bytes of a part record: cut back to %d records.",
+              linuxPath, static_cast<int>(part), static_cast<int>(length / kEvlgRecordSize));
+    if (sys().ftruncate(fd, length - part) != 0) {
+      LogPrintf(2, "ERROR - saveEventinfo: Unable to cut '%s' back.", linuxPath);
+      sys().close(fd);
+      return -1;
+    }
+  }
   file->fd = fd;
-  file->length = length;
+  file->length = length - part;
   return 0;
 }
 

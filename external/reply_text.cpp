@@ -19,6 +19,11 @@ char* endWhenFull(char* buffer, dword bufferSize, const dword* length) {
   return buffer + (*length < bufferSize ? *length : bufferSize - 1);
 }
 
+// Whether byte `c` is written as it is.
+bool standsForItself(byte c) {
+  return c >= 32 && c != '"' && c != '/' && c != '\\';
+}
+
 // Writes the escaped form of `c` to `out` (at least 6 bytes); its length.
 dword escapeByte(byte c, char* out) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -79,13 +84,25 @@ char* stringCatEscape(char* buffer, dword bufferSize, dword* length, const char*
   if (text == nullptr) text = "";
   if (n == 0) n = static_cast<dword>(std::strlen(text));
   char* out = buffer + *length;
-  for (dword i = 0; i < n; i++) {
+  for (dword i = 0; i < n;) {
+    // A run of bytes that stand for themselves is copied in one go.
+    dword run = 0;
+    const dword most = n - i < room ? n - i : room;
+    while (run < most && standsForItself(static_cast<byte>(text[i + run]))) run++;
+    if (run > 0) {
+      std::memcpy(out, text + i, run);
+      out += run;
+      room -= run;
+      i += run;
+      continue;
+    }
     char escaped[6];
     const dword size = escapeByte(static_cast<byte>(text[i]), escaped);
     if (size > room) break;
     std::memcpy(out, escaped, size);
     out += size;
     room -= size;
+    i++;
   }
   *length = static_cast<dword>(out - buffer);
   *out = '\0';

@@ -25,6 +25,16 @@ char fieldUTF8[3 * kTextField + 1];
 
 const char* fieldToUTF8(const char* field, std::size_t size) {
   const std::size_t n = strnlen(field, size);
+  // Printable ASCII is the same in every table and in UTF-8: nothing to convert.
+  std::size_t plain = 0;
+  while (plain < n && static_cast<byte>(field[plain]) >= 0x20 &&
+         static_cast<byte>(field[plain]) < 0x7F)
+    plain++;
+  if (plain == n) {
+    std::memcpy(fieldUTF8, field, n);
+    fieldUTF8[n] = '\0';
+    return fieldUTF8;
+  }
   std::memcpy(fieldSource, field, n);
   fieldSource[n] = '\0';
   StrToUTF8(fieldSource, fieldUTF8, sizeof fieldUTF8, kEventCharTable);

@@ -70,6 +70,20 @@ bool modelFind(const std::string& chain, const std::string& name, std::string* p
   return false;
 }
 
+// Whether the chain rules read the bytes behind the firmware data to their
+// very end: only then may Set and Delete change the file.
+bool modelReachesEnd(const std::string& chain) {
+  std::size_t at = 0;
+  while (at + 12 <= chain.size() && chain.compare(at, 4, "TFr+") == 0) {
+    const std::uint64_t nameLength = u32At(chain, at + 4);
+    const std::uint64_t payloadSize = u32At(chain, at + 8);
+    if (nameLength == 0 || nameLength > 256) break;
+    if (at + 12 + nameLength + payloadSize > chain.size()) break;
+    at += 12 + nameLength + payloadSize;
+  }
+  return at == chain.size();
+}
+
 std::string block(const std::string& name, const std::string& payload) {
   std::string b = "TFr+";
   const std::uint32_t nameLength = static_cast<std::uint32_t>(name.size() + 1);
@@ -150,7 +164,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (infData_isAvail(kInf, "", nullptr) != 0 || infData_Set(kInf, "", 0, nullptr) != 0)
     std::abort();
 
-  // Delete removes exactly what a lookup finds and never lengthens the file.
+  // Delete removes exactly what a lookup finds and never lengthens the file;
+  // with bytes behind the readable chain, Delete and Set leave the file as it
+  // was.
+  if (withFirmwareData && !modelReachesEnd(tail)) {
+    if (infData_Delete(kInf, name.c_str()) != 0) std::abort();
+    if (infData_Set(kInf, name.c_str(), static_cast<dword>(payload.size()), payload.data()) != 0)
+      std::abort();
+    if (readTail(host, kOffset) != tail) std::abort();
+    if (sim::arenaUsed() != arenaBefore || infDatainfFile != -1) std::abort();
+    return 0;
+  }
   const std::int64_t before = fileLength(host);
   if (infData_Delete(kInf, name.c_str()) != (inChain ? 1 : 0)) std::abort();
   if (fileLength(host) > before) std::abort();

@@ -99,7 +99,9 @@ void engineAgainstModel(FuzzedDataProvider& in) {
   sim::setCurrentDir("/ProgramFiles/Settings/Evlogue");
   check(INIOpenFile("Fuzz.ini", "Evlogue") == kINIPlaceCurrentDir);
   Model model;
-  model.text = std::string(file.c_str());
+  // A leading UTF-8 byte-order mark is not part of the text.
+  const bool marked = file.size() >= 3 && file.compare(0, 3, "\xEF\xBB\xBF") == 0;
+  model.text = std::string(file.c_str() + (marked ? 3 : 0));
   if (model.text.empty() || (model.text.back() != '\r' && model.text.back() != '\n'))
     model.text += "\r\n";
   model.size = (file.size() / 512 + 2) * 512;

@@ -7,7 +7,6 @@
 #include "config/settings.h"
 #include "core/globals.h"
 #include "core/logging.h"
-#include "external/html_decode.h"
 #include "overlay/display.h"
 #include "overlay/overlay_state.h"
 #include "overlay/scrollbar.h"
@@ -15,6 +14,7 @@
 #include "platform/tap_api.h"
 #include "playback/loader.h"
 #include "support/charset.h"
+#include "support/html_decode.h"
 #include "support/time.h"
 
 namespace {

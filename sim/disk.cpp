@@ -206,6 +206,8 @@ std::string removableMount(const std::string& path) {
 std::string hostPath(const std::string& receiverPath) {
   const Receiver& r = receiver();
   if (receiverPath == kConsole) return r.consolePath;
+  const auto plugin = r.pluginFiles.find(receiverPath);
+  if (plugin != r.pluginFiles.end()) return plugin->second;
   std::string mount = kMount;
   std::string root = r.diskDir;
   const std::string removable = removableMount(receiverPath);

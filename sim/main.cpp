@@ -1,6 +1,7 @@
 // evlogue-sim: a simulated receiver that loads the plug-in and runs a scenario.
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -9,11 +10,15 @@
 
 #include "sim/disk_fonts.h"
 #include "sim/scenario.h"
+#ifdef EVLOGUE_HAVE_HTTP
+#include "sim/http_front.h"
+#endif
 
 namespace {
 
 void usage(std::ostream& out) {
   out << "usage: evlogue-sim [--scenario FILE] [--out DIR] [--resume] [--tap FILE] [--fonts DIR]\n"
+         "                   [--http PORT [--stay]]\n"
          "\n"
          "Runs a scenario on the simulated receiver with the plug-in loaded.\n"
          "  --scenario FILE  the scenario to run (default: the built-in default scenario)\n"
@@ -25,6 +30,11 @@ void usage(std::ostream& out) {
          "  --tap FILE       the plug-in file (default: Evlogue.tap beside this program)\n"
          "  --fonts DIR      the .ufnt font files put on the receiver's disk (default: the\n"
          "                   fonts of this build)\n"
+         "  --http PORT      the receiver's web front end on http://127.0.0.1:PORT/ while\n"
+         "                   the scenario runs (0: any free port; the URL is printed):\n"
+         "                   POST /getall with the body \"dir=...\\nfile=...\" gives JSON\n"
+         "  --stay           with --http: after the last step keep answering until\n"
+         "                   interrupted (Ctrl-C)\n"
          "  --print-default  print the built-in default scenario and exit\n"
          "\n"
          "The output folder holds disk/ (the receiver's /mnt/hd), screenshots/,\n"
@@ -43,6 +53,8 @@ std::string programDir() {
 int main(int argc, char** argv) {
   std::string scenarioPath, outDir, fontDir, tapPath = programDir() + "/Evlogue.tap";
   bool resume = false;
+  std::string httpPort;
+  bool stay = false;
   for (int i = 1; i < argc; i++) {
     const std::string arg = argv[i];
     auto value = [&](std::string* target) {
@@ -64,6 +76,10 @@ int main(int argc, char** argv) {
         return 2;
     } else if (arg == "--resume") {
       resume = true;
+    } else if (arg == "--http") {
+      if (!value(&httpPort)) return 2;
+    } else if (arg == "--stay") {
+      stay = true;
     } else if (arg == "--fonts") {
       if (!value(&fontDir)) return 2;
       sim::setFontFolder(fontDir);
@@ -95,8 +111,41 @@ int main(int argc, char** argv) {
 
   bool outputMade = false;
   sim::ScenarioOptions options{outDir, tapPath, &outputMade, resume};
+  if (stay && httpPort.empty()) {
+    std::cerr << "evlogue-sim: --stay needs --http PORT\n";
+    return 2;
+  }
+  if (!httpPort.empty()) {
+#ifdef EVLOGUE_HAVE_HTTP
+    char* end = nullptr;
+    const long port = std::strtol(httpPort.c_str(), &end, 10);
+    if (httpPort.empty() || *end != '\0' || port < 0 || port > 65535) {
+      std::cerr << "evlogue-sim: --http needs a port number (0 to 65535)\n";
+      return 2;
+    }
+    std::string url, error;
+    if (!sim::httpStart(static_cast<int>(port), &url, &error)) {
+      std::cerr << "evlogue-sim: " << error << "\n";
+      return 2;
+    }
+    std::cout << "Web front end: " << url << std::endl;
+    options.betweenSteps = sim::httpServePending;
+    if (stay) {
+      options.afterSteps = [] {
+        std::cout << "The scenario has run; answering web requests until interrupted." << std::endl;
+        sim::httpServeUntilSignal();
+      };
+    }
+#else
+    std::cerr << "evlogue-sim: this build has no web front end (--http)\n";
+    return 2;
+#endif
+  }
   const sim::ScenarioResult result = sim::runScenario(
       text, scenarioPath.empty() ? "<default scenario>" : scenarioPath, options, std::cerr);
+#ifdef EVLOGUE_HAVE_HTTP
+  sim::httpStop();
+#endif
   if (!outputMade) {
     std::cout << "Scenario " << name << " did not run; nothing was written.\n";
     return result;

@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <filesystem>
+
 #include "platform/syslib.h"
 #include "sim/disk.h"
 #include "sim/elf_sections.h"
@@ -22,7 +24,7 @@ constexpr int kEvlogueSlot = 0;
 
 }  // namespace
 
-bool loadPlugin(const std::string& path, std::string* error) {
+bool openPluginFile(const std::string& path, PluginFile* file, std::string* error) {
   ElfFile elf;
   if (!readElfSections(path, &elf, error)) return false;
   for (const IdentBlock& block : kIdentBlocks) {
@@ -55,12 +57,26 @@ bool loadPlugin(const std::string& path, std::string* error) {
   }
   void* entries[2] = {nullptr, nullptr};
   init(entries);
-  receiver().handle = handle;
-  attachLinkedPlugin(entries[0], entries[1], sysLib);
+  attachSysLib(static_cast<EvlSysLib*>(sysLib));
+  file->handle = handle;
+  file->tapMain = entries[0];
+  file->eventHandler = entries[1];
   return true;
 }
 
-void attachLinkedPlugin(void* tapMain, void* eventHandler, void* sysLibTable) {
+bool loadPlugin(const std::string& path, std::string* error) {
+  PluginFile file;
+  if (!openPluginFile(path, &file, error)) return false;
+  receiver().handle = file.handle;
+  std::error_code ec;
+  const auto absolute = std::filesystem::absolute(path, ec);
+  attachLinkedPlugin(file.tapMain, file.eventHandler, dlsym(file.handle, "evlSysLib"),
+                     ec ? path : absolute.string());
+  return true;
+}
+
+void attachLinkedPlugin(void* tapMain, void* eventHandler, void* sysLibTable,
+                        const std::string& tapFile) {
   Receiver& r = receiver();
   attachSysLib(static_cast<EvlSysLib*>(sysLibTable));
   r.tapMain = tapMain;
@@ -68,6 +84,8 @@ void attachLinkedPlugin(void* tapMain, void* eventHandler, void* sysLibTable) {
   r.resident = false;
   r.exited = false;
   tapSlotOpen(kEvlogueSlot);
+  if (!tapFile.empty())
+    tapSlotInstall(kEvlogueSlot, eventHandler, "/mnt/hd/ProgramFiles/Evlogue.tap", tapFile);
 }
 
 bool startPlugin() {

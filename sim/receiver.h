@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ struct Receiver {
   bool resident = false;
   bool exited = false;
   bool inPlugin = false;  ///< a plug-in call is running (events are queued)
+
+  /// Plug-in files as the plug-in table names them ("/mnt/hd/ProgramFiles/Evlogue.tap")
+  /// -> the files they are read from; they are not on the simulated disk.
+  std::map<std::string, std::string> pluginFiles;
 
   std::deque<PendingEvent> generated;      ///< TAP_GenerateEvent, delivered after the current one
   std::vector<std::string> firmwareCalls;  ///< notable firmware calls, for expectations

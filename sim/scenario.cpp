@@ -246,7 +246,9 @@ class Runner {
       if (words.empty()) continue;
       const ScenarioResult result = step(words);
       if (result != kScenarioPassed) return result;
+      if (options_.betweenSteps) options_.betweenSteps();
     }
+    if (options_.afterSteps) options_.afterSteps();
     unloadPlugin();
     noteSysCalls();
     note("scenario passed");

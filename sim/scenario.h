@@ -13,6 +13,10 @@ struct ScenarioOptions {
   std::string tapPath;         ///< the plug-in file to load
   bool* outputMade = nullptr;  ///< if given: set when the output folder was prepared
   bool resume = false;         ///< go on with the disk of an earlier run in outDir
+  /// If given: called after every step (the web front end serves its clients there).
+  std::function<void()> betweenSteps = nullptr;
+  /// If given: called after the last step has passed, before the plug-in is unloaded.
+  std::function<void()> afterSteps = nullptr;
 };
 
 /// Exit codes of a run.

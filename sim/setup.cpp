@@ -13,6 +13,7 @@
 #include "sim/flash_time.h"
 #include "sim/fw_files.h"
 #include "sim/player.h"
+#include "sim/plugin.h"
 #include "sim/plugin_memory.h"
 #include "sim/receiver.h"
 #include "sim/recorder.h"
@@ -124,6 +125,7 @@ bool prepareReceiver(const std::string& outDir, std::string* error, bool resume)
   resetOpenFiles();
   screenReset();
   tapTableReset();
+  peerReset();
   recorderSlotsReset();
   recorderReset();
   playerReset();

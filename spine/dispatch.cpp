@@ -7,11 +7,15 @@
 #include "core/globals.h"
 #include "core/keyhandler.h"
 #include "core/logging.h"
+#include "external/ip_protocol.h"
+#include "external/web_request.h"
 #include "overlay/overlay_state.h"
 #include "platform/keys.h"
 #include "platform/tap_api.h"
 #include "playback/loader.h"
 #include "spine/tap_entry.h"
+
+static_assert(kIpEvlogueId == kEvlogueTapId);
 
 namespace {
 
@@ -45,6 +49,7 @@ void completePopDown() {
   khSuppressNextRelease = 0;
   if (gExternalCommand) {
     LogWriteEntry(2, "Evlogue activated remotely, remaining out of NORMAL mode.");
+    ipAnswerPopDown();
   } else {
     reenterNormalMode();
   }
@@ -85,7 +90,6 @@ dword commanderEvent(dword command) {
 }  // namespace
 
 extern "C" dword TAP_EventHandler(dword event, dword param1, dword param2) {
-  (void)param2;
   const word code = static_cast<word>(event);
 
   if (gStoppingFlag) {
@@ -123,6 +127,8 @@ extern "C" dword TAP_EventHandler(dword event, dword param1, dword param2) {
   switch (code) {
     case EVT_KEY: return khEventHandler(param1, param2);
     case EVT_TMSCommander: return commanderEvent(param1);
+    case EVT_TAPCOMMAND: return ipCommandProcessor(EVT_TAPCOMMAND, param1, param2);
+    case EVT_TMA1: return TMA1_Handler(EVT_TMA1, param1, param2);
     default: return param1;
   }
 }

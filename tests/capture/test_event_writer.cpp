@@ -306,6 +306,24 @@ TEST_F(EventWriterTest, CounterAdvancesOnlyWithARecordOnDisk) {
   EXPECT_EQ(recs[1].sequence, 2u);
 }
 
+TEST_F(EventWriterTest, APartRecordLeftByAPowerCutIsCutBeforeTheNextAppend) {
+  mValLogging = 2;
+  int counter = 0;
+  ASSERT_EQ(saveEventInfo(1234, 0, 0, &counter, nullptr, knownEvent()), 0);
+  // The power went while the second record was being written.
+  std::string file;
+  ASSERT_TRUE(sim::readDiskFile(pluginFile(1234, ".EVLG"), &file));
+  ASSERT_TRUE(sim::writeDiskFile(pluginFile(1234, ".EVLG"), file + std::string(100, 'x')));
+  EXPECT_EQ(saveEventInfo(1234, 0, 0, &counter, nullptr, knownEvent()), 0);
+  const auto recs = records(1234);
+  ASSERT_EQ(recs.size(), 2u) << "the new record lands behind the whole ones";
+  EXPECT_EQ(std::memcmp(&recs[0], file.data(), sizeof recs[0]), 0);
+  EXPECT_EQ(recs[1].sequence, 2u);
+  EXPECT_NE(log().find("ends in 100 bytes of a part record: cut back to 1 records."),
+            std::string::npos)
+      << log();
+}
+
 TEST_F(EventWriterTest, MakesAMissingPluginFolder) {
   mValLogging = 2;
   std::filesystem::remove_all(sim::hostPath(kPluginFolderLinux));

@@ -1,0 +1,24 @@
+// The receiver's web front end as an HTTP server on loopback: a POST to
+// /FUNCTION with a key=value body becomes a request record handed to the
+// plug-in with event 0x0C01; its reply goes back to the client, and the
+// record is then handed over once more with status 9999 to release the reply.
+#pragma once
+
+#include <string>
+
+namespace sim {
+
+/// Starts listening on 127.0.0.1:`port` (0: any free port); the URL in `url`.
+bool httpStart(int port, std::string* url, std::string* error);
+/// Answers the requests waiting now (on the simulator's own thread, as the
+/// plug-in is called by the firmware's one thread).
+void httpServePending();
+/// Answers requests until SIGINT or SIGTERM.
+void httpServeUntilSignal();
+/// Stops listening.
+void httpStop();
+
+/// The HTTP status that mirrors a reply's "error_code" (no code: 500).
+int httpStatusForCode(int code);
+
+}  // namespace sim
