@@ -2,10 +2,10 @@
 #include <cstdio>
 
 #include "archive/archive_prep.h"
-#include "capture/plugin_files.h"
 #include "core/globals.h"
 #include "core/logging.h"
 #include "playback/loader.h"
+#include "support/plugin_files.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include <cstdint>
 
 #include "archive/archive_prep.h"
-#include "capture/plugin_files.h"
 #include "core/logging.h"
 #include "platform/tap_api.h"
 #include "platform/tap_records.h"
+#include "support/plugin_files.h"
 
 namespace {
 

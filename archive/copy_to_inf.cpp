@@ -1,21 +1,23 @@
 #include <cstdint>
 
 #include "archive/archive_prep.h"
-#include "archive/inf_data.h"
-#include "capture/plugin_files.h"
 #include "core/logging.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
 #include "playback/loader.h"
 #include "support/dirstack.h"
+#include "support/inf_data.h"
+#include "support/plugin_files.h"
 
 int copyEvlgToINF(int inode) {
-  HDD_TAP_PushDir();
-  TAP_Hdd_ChangeDir(gMPGLocation);
-  LogPrintf(2, "About to copy %ld bytes of EVLG data into '%s'.", static_cast<long>(gEvlgMemSize),
-            gINFfullName);
-  const int result = infData_Set(gINFfullName, kEvlgArchiveName, gEvlgMemSize, gEvlgMemPointer);
-  HDD_TAP_PopDir();
+  int result = 0;
+  {
+    const SavedCurrentDir saved;
+    TAP_Hdd_ChangeDir(gMPGLocation);
+    LogPrintf(2, "About to copy %ld bytes of EVLG data into '%s'.", static_cast<long>(gEvlgMemSize),
+              gINFfullName);
+    result = infData_Set(gINFfullName, kEvlgArchiveName, gEvlgMemSize, gEvlgMemPointer);
+  }
 
   char flag[kPluginFilePathSize];
   pluginFilePath(flag, sizeof flag, static_cast<std::uint32_t>(inode), ".ARCH");

@@ -1,6 +1,5 @@
 #include <sys/mman.h>
 
-#include "archive/inf_data.h"
 #include "archive/remember.h"
 #include "core/globals.h"
 #include "core/logging.h"
@@ -8,6 +7,7 @@
 #include "platform/tap_api.h"
 #include "playback/loader.h"
 #include "support/dirstack.h"
+#include "support/inf_data.h"
 
 int syncEvlgToDisk() {
   if (gHasArchive == 0) {
@@ -16,13 +16,12 @@ int syncEvlgToDisk() {
       LogPrintf(1, "ERROR - Unable to write the EVLG records back, msync = %d.", result);
     return result;
   }
-  HDD_TAP_PushDir();
+  const SavedCurrentDir saved;
   TAP_Hdd_ChangeDir(gMPGLocation);
   // infData_Set appends the new block before it removes the old one, and
   // takes the new one back when it cannot finish: the `.inf` always holds one
   // complete set. A chain it cannot read to its end is left alone (logged).
   const int result = infData_Set(gINFfullName, kEvlgArchiveName, gEvlgMemSize, gEvlgMemPointer);
   LogPrintf(3, "Saving EVLG to archive '%s', return code = %d.", gINFfileName, result);
-  HDD_TAP_PopDir();
   return result;
 }

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "capture/event_record.h"
-#include "core/tap_entry.h"
 #include "platform/syslib.h"
 #include "playback/loader.h"
 #include "sim/disk.h"
@@ -21,6 +20,7 @@
 #include "sim/plugin.h"
 #include "sim/receiver.h"
 #include "sim/setup.h"
+#include "spine/tap_entry.h"
 #include "support/time.h"
 
 namespace {

@@ -14,7 +14,6 @@
 #include <string>
 
 #include "capture/recording_monitor.h"
-#include "core/tap_entry.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
 #include "sim/channels.h"
@@ -23,6 +22,7 @@
 #include "sim/receiver.h"
 #include "sim/recorder.h"
 #include "sim/setup.h"
+#include "spine/tap_entry.h"
 
 namespace {
 

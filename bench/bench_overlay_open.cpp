@@ -16,9 +16,7 @@
 #include <vector>
 
 #include "capture/event_record.h"
-#include "capture/plugin_files.h"
 #include "core/globals.h"
-#include "core/tap_entry.h"
 #include "platform/keys.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
@@ -30,6 +28,8 @@
 #include "sim/plugin_memory.h"
 #include "sim/receiver.h"
 #include "sim/setup.h"
+#include "spine/tap_entry.h"
+#include "support/plugin_files.h"
 #include "support/time.h"
 
 namespace {

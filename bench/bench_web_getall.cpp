@@ -15,8 +15,6 @@
 #include <vector>
 
 #include "capture/event_record.h"
-#include "capture/plugin_files.h"
-#include "core/tap_entry.h"
 #include "external/web_request.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
@@ -26,6 +24,8 @@
 #include "sim/plugin.h"
 #include "sim/receiver.h"
 #include "sim/setup.h"
+#include "spine/tap_entry.h"
+#include "support/plugin_files.h"
 #include "support/time.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "config/geometry.h"
 #include "config/settings.h"
-#include "overlay/geometry.h"
 #include "overlay/word_wrap.h"
 
 namespace {

@@ -14,7 +14,9 @@
 #include "platform/tap_api.h"
 #include "platform/tap_records.h"
 #include "support/dirstack.h"
+#include "support/files.h"
 #include "support/flash_tables.h"
+#include "support/text_copy.h"
 
 namespace {
 
@@ -41,20 +43,13 @@ void ensurePluginFolder() {
   sys().mkdir(kPluginFolderLinux, 0777);
 }
 
-bool fileExists(const char* linuxPath) {
-  const int fd = sys().open(linuxPath, O_RDONLY, 0);
-  if (fd < 0) return false;
-  sys().close(fd);
-  return true;
-}
-
 // The hard link that identifies the recording; -1 when it could not be made.
 int linkRecording(int inode, const char* infName) {
   char linkName[kFileNameSize];
   pluginFile(linkName, inode, ".INF");
   // A link that is there already belongs to this recording (the plug-in was
   // restarted while it recorded): it stays, and no new flag is made.
-  if (fileExists(linkName)) return 0;
+  if (LinuxFileOpens(linkName)) return 0;
   if (sys().link(infName, linkName) != 0) {
     LogPrintf(2, "ERROR - saveEventinfo: Unable to create hard link from '%s' to %s'  ERRNO = %d.",
               infName, linkName, errno);
@@ -71,15 +66,6 @@ int linkRecording(int inode, const char* infName) {
   return 0;
 }
 
-// Copies at most `limit` bytes of `source`, stopping at its first NUL, into
-// `destination` of `size` bytes, which stays NUL-terminated.
-void copyText(char* destination, std::size_t size, const char* source, std::size_t sourceSize,
-              std::size_t limit) {
-  const std::size_t n = strnlen(source, std::min({limit, sourceSize, size - 1}));
-  std::memcpy(destination, source, n);
-  destination[n] = '\0';
-}
-
 void fillChannel(const EPGInfo& event) {
   TYPE_TapChInfo channel;
   std::memset(&channel, 0, sizeof channel);
@@ -87,8 +73,7 @@ void fillChannel(const EPGInfo& event) {
                                         static_cast<int>(event.servicenum), &channel);
   if (found) {
     image.lcn = channel.logicalChNum;
-    copyText(image.chname, sizeof image.chname, channel.chName, sizeof channel.chName,
-             sizeof channel.chName);
+    copyPrefix(image.chname, sizeof image.chname, channel.chName, sizeof channel.chName);
   }
   LogPrintf(2, "  'TAP_Channel_GetInfo' returned %d for service %d, type %d. %d = %s", found,
             static_cast<int>(event.servicenum), static_cast<int>(event.servicetype), image.lcn,
@@ -121,12 +106,14 @@ void fillEvent(const EPGInfo& event) {
   image.namelength = event.namelength;
   image.descriptionlength = event.descriptionlength;
   image.textlength = event.textlength;
-  copyText(image.name, sizeof image.name, event.name, sizeof event.name, event.namelength);
-  copyText(image.description, sizeof image.description, event.description, sizeof event.description,
-           event.descriptionlength);
+  copyPrefix(image.name, sizeof image.name, event.name,
+             std::min<std::size_t>(event.namelength, sizeof event.name));
+  copyPrefix(image.description, sizeof image.description, event.description,
+             std::min<std::size_t>(event.descriptionlength, sizeof event.description));
   // Only the first segment of the extended text is kept; textlength still
   // counts all of them.
-  copyText(image.text, sizeof image.text, event.text, sizeof event.text, event.textlength);
+  copyPrefix(image.text, sizeof image.text, event.text,
+             std::min<std::size_t>(event.textlength, sizeof event.text));
   image.citid = event.citid;
   image.genre = event.genre;
   image.sourceflag = event.sourceflag;

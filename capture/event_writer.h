@@ -5,8 +5,8 @@
 #pragma once
 
 #include "capture/epg_info.h"
-#include "capture/plugin_files.h"
 #include "platform/tap_types.h"
+#include "support/plugin_files.h"
 
 /// Appends the record of `event` to "%010d.EVLG" (named by `inode`, the
 /// recording's ".inf" inode), with `recordedSeconds` and `blocks` as the

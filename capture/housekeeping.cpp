@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "capture/plugin_files.h"
 #include "core/logging.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
 #include "platform/tap_records.h"
+#include "support/plugin_files.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include "capture/event_writer.h"
 #include "config/settings.h"
+#include "core/firmware_screen.h"
 #include "core/logging.h"
-#include "core/tap_entry.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
 #include "support/files.h"
@@ -34,12 +34,6 @@ constexpr dword kTicksPerMinute = 6000;
 constexpr dword kFirstForcedTicks = 2 * kTicksPerMinute;
 constexpr dword kNextForcedTicks = 20 * kTicksPerMinute;
 constexpr int kShortEventMinutes = 31;
-
-// True when the tick `due` has come; the difference keeps this right when the
-// firmware's 32-bit tick counter wraps.
-bool reached(dword now, dword due) {
-  return static_cast<sdword>(now - due) >= 0;
-}
 
 // A due tick of 0 would read as "none".
 dword dueTick(dword tick) {
@@ -236,7 +230,7 @@ dword listRecordings() {
 int EPG_hasEventChanged(const EPGInfo* current, const EPGInfo* saved, int slot) {
   if (current == nullptr || saved == nullptr || current->starttime == 0) return 0;
   if (slot >= 0 && slot < kMaxRecSlots && slotNextForced[slot] != 0 &&
-      reached(TAP_GetTick(), slotNextForced[slot])) {
+      tickReached(TAP_GetTick(), slotNextForced[slot])) {
     LogPrintf(3, "Forcing an EVLG record to be written for slot %d.", slot);
     slotNextForced[slot] = 0;
     const long remaining = TimeDiff(Now(nullptr), current->endtime);

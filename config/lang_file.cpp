@@ -52,17 +52,16 @@ const char* osdLanguageCode() {
 }
 
 LangFileScope::LangFileScope(const char* folder, const char* fileName, const char* appName)
-    : place(0), saved_{}, pushed_(false) {
+    : place(0), saved_{} {
   INISaveState(&saved_);
-  pushed_ = HDD_TAP_PushDir() != 0;
-  // Without a saved directory there is no way back, so the folder is not entered.
-  if (folder != nullptr && pushed_) HDD_ChangeDir(folder);
+  // Only with the directory on the stack is the folder entered (as before the
+  // guard could keep it itself).
+  if (folder != nullptr && dir_.pushed) HDD_ChangeDir(folder);
   place = INIOpenFile(fileName, appName);
 }
 
 LangFileScope::~LangFileScope() {
   INIRestoreState(&saved_);
-  if (pushed_) HDD_TAP_PopDir();
 }
 
 int LangLoadStrings(const char* fileName, int count, int fallbackLanguage, const char* appName) {

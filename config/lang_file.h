@@ -3,8 +3,9 @@
 // NUL-terminated strings from TAP_MemAlloc.
 #pragma once
 
-#include "config/ini.h"
 #include "platform/tap_types.h"
+#include "support/dirstack.h"
+#include "support/ini.h"
 
 /// Longest string value read from a language file.
 constexpr int kLangMaxStringLength = 200;
@@ -55,5 +56,5 @@ struct LangFileScope {
 
  private:
   INIState saved_;
-  bool pushed_;
+  SavedCurrentDir dir_;  ///< the caller's directory, back when the scope ends
 };

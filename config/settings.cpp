@@ -1,25 +1,21 @@
 #include "config/settings.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "config/config_strings.h"
-#include "config/ini.h"
+#include "config/geometry.h"
 #include "core/cron.h"
 #include "core/logging.h"
-#include "overlay/geometry.h"
 #include "support/dirstack.h"
+#include "support/ini.h"
+#include "support/plugin_files.h"
 #include "support/recfiles.h"
 
-// Start values; resetSettings() restores the same.
-int mValScan = 5, mValHouse = 3, mValLogging = 0, mValActivation = 0, mValIcons = 0, mValFont = 2;
-int mValBorderTop = 15, mValBorderBottom = 15, mValBorderLeft = 15, mValBorderRight = 15;
-int mValProgressFormat = 0, mValProgressType = 0, mValTimeFormat = 0, mValEPGDescriptions = 0;
-int mValAutoArchive = 0, mValHideThumbnails = 0, mValDisplayLogos = 1;
 int gBlockFactor = 9024;
 
 namespace {
 
-constexpr const char kSettingsFolder[] = "/ProgramFiles/Settings/Evlogue";
 constexpr const char kSettingsFile[] = "Evlogue.ini";
 constexpr const char kAppName[] = "Evlogue";
 
@@ -29,63 +25,104 @@ struct SettingKey {
   int minValue;
   int maxValue;
   int defaultValue;  ///< what a file without the key gives
+  int startValue;    ///< the value at load time, and after resetSettings
 };
 
-// The settings in the order in which they are read and written.
-constexpr SettingKey kSettingKeys[] = {
-    {"ScanningFrequency", &mValScan, 0, 9, 5},
-    {"HousekeepingFrequency", &mValHouse, 0, 5, 3},
-    {"LoggingLevel", &mValLogging, 0, 4, 0},
-    {"ActivationSequence", &mValActivation, 0, 1, 0},
-    {"HideRecordIcons", &mValIcons, 0, 2, 0},
-    {"FontSize", &mValFont, 0, 3, 2},
-    {"BorderTop", &mValBorderTop, 0, 50, 9},
-    {"BorderBottom", &mValBorderBottom, 0, 50, 9},
-    {"BorderLeft", &mValBorderLeft, 0, 50, 9},
-    {"BorderRight", &mValBorderRight, 0, 50, 9},
-    {"ProgressFormat", &mValProgressFormat, 0, 4, 0},
-    {"ProgressType", &mValProgressType, 0, 2, 0},
-    {"TimeFormat", &mValTimeFormat, 0, 1, 0},
-    {"EPGDescriptions", &mValEPGDescriptions, 0, 2, 0},
-    {"AutoArchive", &mValAutoArchive, 0, 1, 0},
-    {"HideThumbnails", &mValHideThumbnails, 0, 1, 0},
-    {"DisplayLogos", &mValDisplayLogos, 0, 2, 1},
+// The positions of the settings in kSettingKeys.
+enum SettingIndex : int {
+  kScan,
+  kHouse,
+  kLogging,
+  kActivation,
+  kIcons,
+  kFont,
+  kBorderTop,
+  kBorderBottom,
+  kBorderLeft,
+  kBorderRight,
+  kProgressFormat,
+  kProgressType,
+  kTimeFormat,
+  kEPGDescriptions,
+  kAutoArchive,
+  kHideThumbnails,
+  kDisplayLogos,
+  kSettingCount
 };
-static_assert(sizeof kSettingKeys / sizeof kSettingKeys[0] == 17);
+
+// Every setting, in the order in which they are read and written: the one
+// table that loading, saving, resetting and the variables' start values read.
+constexpr SettingKey kSettingKeys[] = {
+    {"ScanningFrequency", &mValScan, 0, 9, 5, 5},
+    {"HousekeepingFrequency", &mValHouse, 0, 5, 3, 3},
+    {"LoggingLevel", &mValLogging, 0, 4, 0, 0},
+    {"ActivationSequence", &mValActivation, 0, 1, 0, 0},
+    {"HideRecordIcons", &mValIcons, 0, 2, 0, 0},
+    {"FontSize", &mValFont, 0, 3, 2, 2},
+    {"BorderTop", &mValBorderTop, 0, 50, 9, 15},
+    {"BorderBottom", &mValBorderBottom, 0, 50, 9, 15},
+    {"BorderLeft", &mValBorderLeft, 0, 50, 9, 15},
+    {"BorderRight", &mValBorderRight, 0, 50, 9, 15},
+    {"ProgressFormat", &mValProgressFormat, 0, 4, 0, 0},
+    {"ProgressType", &mValProgressType, 0, 2, 0, 0},
+    {"TimeFormat", &mValTimeFormat, 0, 1, 0, 0},
+    {"EPGDescriptions", &mValEPGDescriptions, 0, 2, 0, 0},
+    {"AutoArchive", &mValAutoArchive, 0, 1, 0, 0},
+    {"HideThumbnails", &mValHideThumbnails, 0, 1, 0, 0},
+    {"DisplayLogos", &mValDisplayLogos, 0, 2, 1, 1},
+};
+static_assert(sizeof kSettingKeys / sizeof kSettingKeys[0] == kSettingCount);
+static_assert(kSettingCount == 17);
+// The logging level lives below the settings (core/logging.cpp), with a
+// load-time value of its own that must match.
+static_assert(kSettingKeys[kLogging].startValue == 0);
+
+constexpr int startOf(SettingIndex index) {
+  return kSettingKeys[index].startValue;
+}
+
+// The scheduler intervals, in ticks, of the scanning and housekeeping settings.
+constexpr sdword kScanTicks[] = {1000, 2000, 3000, 4000, 5000, 6000, 12000, 18000, 24000, 30000};
+constexpr sdword kHouseTicks[] = {90000, 180000, 270000, 360000, 720000, 1080000};
 
 constexpr int kBlockFactorRec = 9028;
 constexpr int kBlockFactorOther = 9024;
 
 }  // namespace
 
+// The settings, starting at the table's start values.
+int mValScan = startOf(kScan), mValHouse = startOf(kHouse);
+int mValActivation = startOf(kActivation), mValIcons = startOf(kIcons), mValFont = startOf(kFont);
+int mValBorderTop = startOf(kBorderTop), mValBorderBottom = startOf(kBorderBottom);
+int mValBorderLeft = startOf(kBorderLeft), mValBorderRight = startOf(kBorderRight);
+int mValProgressFormat = startOf(kProgressFormat), mValProgressType = startOf(kProgressType);
+int mValTimeFormat = startOf(kTimeFormat), mValEPGDescriptions = startOf(kEPGDescriptions);
+int mValAutoArchive = startOf(kAutoArchive), mValHideThumbnails = startOf(kHideThumbnails);
+int mValDisplayLogos = startOf(kDisplayLogos);
+
 void resetSettings() {
-  mValScan = 5;
-  mValHouse = 3;
-  mValLogging = 0;
-  mValActivation = 0;
-  mValIcons = 0;
-  mValFont = 2;
-  mValBorderTop = mValBorderBottom = mValBorderLeft = mValBorderRight = 15;
-  mValProgressFormat = 0;
-  mValProgressType = 0;
-  mValTimeFormat = 0;
-  mValEPGDescriptions = 0;
-  mValAutoArchive = 0;
-  mValHideThumbnails = 0;
-  mValDisplayLogos = 1;
+  for (const SettingKey& s : kSettingKeys) *s.value = s.startValue;
   gBlockFactor = 9024;
+}
+
+void calculateFreq() {
+  mFreqScan = mValScan >= 0 && mValScan < static_cast<int>(std::size(kScanTicks))
+                  ? kScanTicks[mValScan]
+                  : kScanTicks[0];
+  mFreqHouse = mValHouse >= 0 && mValHouse < static_cast<int>(std::size(kHouseTicks))
+                   ? kHouseTicks[mValHouse]
+                   : kHouseTicks[3];
 }
 
 void loadINISettings() {
   LogWriteEntry(2, "Loading configuration from INI file.");
   const int house = mValHouse, scan = mValScan, logging = mValLogging;
-  mValHouse = 3;
-  mValScan = 5;
-  mValLogging = 0;
+  for (SettingIndex first : {kHouse, kScan, kLogging})
+    *kSettingKeys[first].value = kSettingKeys[first].startValue;
 
   {
     const SavedCurrentDir saved;
-    HDD_ChangeDir(kSettingsFolder);
+    HDD_ChangeDir(kPluginFolder);
     const int place = INIOpenFile(kSettingsFile, kAppName);
     if (place >= kINIPlaceCurrentDir) {
       LogWriteEntry(3, "Reading INI file.");
@@ -122,7 +159,7 @@ void saveINISettings() {
   logConfigStrings(1);
   {
     const SavedCurrentDir saved;
-    HDD_ChangeDir(kSettingsFolder);
+    HDD_ChangeDir(kPluginFolder);
     INIOpenFile(kSettingsFile, kAppName);  // an existing file keeps its other lines
     for (const SettingKey& s : kSettingKeys) INISetInt(s.key, *s.value);
     // The open left the current directory at the settings folder.

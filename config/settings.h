@@ -24,6 +24,10 @@ extern int gBlockFactor;  ///< bytes of a recording file per block
 /// Puts every setting back to its start value.
 void resetSettings();
 
+/// Sets the scheduler intervals mFreqScan and mFreqHouse (core/cron.h) from the
+/// settings mValScan and mValHouse.
+void calculateFreq();
+
 /// Reads "Evlogue.ini" (from "/ProgramFiles/Settings/Evlogue" or the INI search
 /// folders); keys that are missing or invalid get their defaults, values out of
 /// range are clamped. Without a file the settings keep their start values (the

@@ -3,17 +3,17 @@
 #include <cstdio>
 
 #include "config/config_strings.h"
+#include "config/geometry.h"
 #include "config/lang_file.h"
 #include "config/settings.h"
 #include "core/cron.h"
 #include "core/globals.h"
 #include "core/keyhandler.h"
 #include "core/logging.h"
-#include "core/tap_entry.h"
+#include "core/plugin_id.h"
 #include "graphics/builtin_graphics.h"
 #include "menu/osdmenu.h"
 #include "overlay/display.h"
-#include "overlay/geometry.h"
 #include "platform/keys.h"
 #include "platform/tap_api.h"
 

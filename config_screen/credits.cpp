@@ -5,7 +5,7 @@
 #include "core/globals.h"
 #include "core/keyhandler.h"
 #include "core/logging.h"
-#include "core/tap_entry.h"
+#include "core/plugin_id.h"
 #include "fonts/fm_font.h"
 #include "graphics/builtin_graphics.h"
 #include "menu/osdmenu.h"

@@ -1,11 +1,9 @@
 #include "core/cron.h"
 
-#include <iterator>
-
-#include "config/settings.h"
 #include "core/globals.h"
 #include "core/logging.h"
 #include "platform/tap_api.h"
+#include "support/time.h"
 
 CronEntry cronTable[kCronEntries];
 sdword cronItemCount = 0;
@@ -25,9 +23,6 @@ constexpr dword kUnregister = 0xFFFFFFFF;
 // interval can therefore be at most half the counter's range.
 constexpr dword kMaxInterval = 0x7FFFFFFF;
 
-constexpr sdword kScanTicks[] = {1000, 2000, 3000, 4000, 5000, 6000, 12000, 18000, 24000, 30000};
-constexpr sdword kHouseTicks[] = {90000, 180000, 270000, 360000, 720000, 1080000};
-
 void ensureInitialised() {
   if (cronInit == 0) cronUnregisterAllEvents();
 }
@@ -40,15 +35,10 @@ dword magnitude(sdword frequency) {
   return frequency < 0 ? 0u - static_cast<dword>(frequency) : static_cast<dword>(frequency);
 }
 
-// True when `now` has reached `due`.
-bool reached(dword now, dword due) {
-  return static_cast<sdword>(now - due) >= 0;
-}
-
 // The first tick after `now` that lies a whole number of intervals after `next`.
 dword firstFutureRun(dword next, dword interval, dword now) {
   if (interval > kMaxInterval) interval = kMaxInterval;
-  const dword behind = reached(now, next) ? now - next : 0;
+  const dword behind = tickReached(now, next) ? now - next : 0;
   return next + (behind / interval + 1) * interval;
 }
 
@@ -116,7 +106,7 @@ void cronEventHandler() {
   ensureInitialised();
   if (cronItemCount == 0) return;
   for (CronEntry& entry : cronTable) {
-    if (entry.active == 0 || !reached(TAP_GetTick(), entry.next)) continue;
+    if (entry.active == 0 || !tickReached(TAP_GetTick(), entry.next)) continue;
     const CronCallback callback = entry.callback;
     const dword result = callback();
     // A callback that emptied the table (and perhaps filled this entry anew)
@@ -129,15 +119,6 @@ void cronEventHandler() {
     const dword interval = result != 0 ? result : static_cast<dword>(entry.frequency);
     entry.next = firstFutureRun(entry.next, interval, TAP_GetTick());
   }
-}
-
-void calculateFreq() {
-  mFreqScan = mValScan >= 0 && mValScan < static_cast<int>(std::size(kScanTicks))
-                  ? kScanTicks[mValScan]
-                  : kScanTicks[0];
-  mFreqHouse = mValHouse >= 0 && mValHouse < static_cast<int>(std::size(kHouseTicks))
-                   ? kHouseTicks[mValHouse]
-                   : kHouseTicks[3];
 }
 
 void cronApplyFrequencies() {

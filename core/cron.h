@@ -46,12 +46,9 @@ void cronUnregisterAllEvents();
 /// skipped). Called on every idle event.
 void cronEventHandler();
 
-/// Sets mFreqScan and mFreqHouse from the settings mValScan and mValHouse.
-void calculateFreq();
-
 /// Moves the recording monitor (gCronRec) and housekeeping (gCronHouse) to
 /// mFreqScan and mFreqHouse, counting the next run from the last one; call
-/// after calculateFreq. Logs each change, or its failure for an inactive entry.
+/// after calculateFreq (config/settings.h). Logs each change, or its failure for an inactive entry.
 void cronApplyFrequencies();
 
 /// Empties the table and forgets it was initialised (fresh plug-in).

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/firmware_dat.h"
 #include "core/logging.h"
 #include "platform/keys.h"
 #include "platform/tap_api.h"
+#include "support/firmware_dat.h"
 
 KeyTable keyTable;
 byte khTranslationMatrix[kKeyTranslations];
@@ -111,6 +111,9 @@ int khDeRegisterLevel() {
   return 0;
 }
 
+// Longer than the plug-in's functions usually are, on purpose: the order of the
+// release, held and press cases and the saved-key bookkeeping after them is the
+// key contract, read best in one place.
 dword khEventHandler(dword keyEvent, dword param2) {
   (void)param2;
   const dword state = keyState(keyEvent);

@@ -1,8 +1,13 @@
-// The plug-in's log ("Evlogue.log"), the support library's log ("QZLib.log")
-// and the network console.
+// The plug-in's log ("Evlogue.log"); the support library's log ("QZLib.log")
+// and the network console come from support/support_log.h.
 #pragma once
 
 #include "platform/tap_types.h"
+#include "support/support_log.h"
+
+/// The logging level, the "LoggingLevel" setting (0-4); kept here so that the
+/// log needs nothing from the settings above it.
+extern int mValLogging;
 
 /// Shared buffer in which callers format a message for LogWriteEntry.
 extern char logEntry[256];
@@ -20,20 +25,8 @@ void LogPrintf(int level, const char* format, ...) __attribute__((format(printf,
 void LogEntry(const char* fileName, const char* programName, int toConsole, int stampFormat,
               const char* text);
 
-/// The support library's own log, written whatever the logging level.
-void LogEntryQZLibPrintf(int toConsole, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
-
-/// Writes `text` to the first pseudo-terminal that opens; 0 when none does.
-int PrintNet(const char* text);
-
 /// TAP_MemAlloc that logs a warning naming `caller` when it fails.
 void* TAP_MemAlloc_Chk(const char* caller, dword size);
-
-/// The clock time of the dword time `time` for display: "13:05" or, with the
-/// 12-hour "Time Format" setting, "1:05" and the localised pm suffix. Static
-/// buffer, overwritten by the next call.
-const char* timeFormat(dword time);
 
 /// Forgets that the log folder was made in this run (fresh plug-in).
 void resetLogging();

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "external/hex_text.h"
-#include "external/html_decode.h"
 #include "external/json_date.h"
 #include "external/reply_text.h"
 #include "external/url_decode.h"
+#include "support/html_decode.h"

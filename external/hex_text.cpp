@@ -33,7 +33,7 @@ const char* TextToHex(const char* text) {
 const char* HexToText(const char* hex) {
   std::memset(decodedText, 0, sizeof decodedText);
   if (hex == nullptr) return decodedText;
-  std::size_t pairs = strnlen(hex, 2 * (kHexDecodedSize - 1)) / 2;
+  std::size_t pairs = strnlen(hex, std::size_t{2} * (kHexDecodedSize - 1)) / 2;
   int value = 0;  // an unreadable pair keeps the value before it
   for (std::size_t i = 0; i < pairs; i++) {
     const int high = hexDigit(hex[2 * i]);

@@ -43,6 +43,7 @@ dword escapeByte(byte c, char* out) {
         return 1;
       }
       // Any other control byte: JSON allows none of them raw in a string.
+      // NOLINTNEXTLINE(bugprone-not-null-terminated-result): the caller terminates the output
       std::memcpy(out, "\\u00", 4);
       out[4] = kHex[c >> 4];
       out[5] = kHex[c & 15];

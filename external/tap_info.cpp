@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 
@@ -88,7 +89,9 @@ struct Sections {
     return true;
   }
 
-  const byte* section(dword index) const { return headers + index * layout->sectionSize; }
+  const byte* section(dword index) const {
+    return headers + static_cast<std::size_t>(index) * layout->sectionSize;
+  }
   dword offset(const byte* h) const { return field(h + layout->offsetAt, layout->wide); }
   dword size(const byte* h) const { return field(h + layout->sizeAt, layout->wide); }
 
@@ -124,7 +127,8 @@ dword buildDate(const char* text) {
   static const char kMonths[] = "JanFebMarAprMayJunJulAugSepOctNovDec";
   byte month = 0;
   for (int m = 0; m < 12; m++)
-    if (std::strncmp(text, kMonths + 3 * m, 3) == 0) month = static_cast<byte>(m + 1);
+    if (std::strncmp(text, kMonths + std::ptrdiff_t{3} * m, 3) == 0)
+      month = static_cast<byte>(m + 1);
   const int length = static_cast<int>(std::strlen(text));
   const int day = length > 4 ? std::atoi(text + 4) : 0;
   const int year = length > 7 ? std::atoi(text + 7) : 0;

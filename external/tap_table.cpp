@@ -13,7 +13,7 @@ constexpr int kFileWord = 2;
 constexpr int kHandlerWord = 5;
 
 const dword* slotWords(const byte* table, int slot) {
-  return reinterpret_cast<const dword*>(table + slot * kTapSlotBytes);
+  return reinterpret_cast<const dword*>(table + static_cast<std::ptrdiff_t>(slot) * kTapSlotBytes);
 }
 
 // Calls the handler of `slot` as the running plug-in, then puts the running

@@ -26,6 +26,9 @@ const char* textAt(dword word) {
   return word != 0 ? wordToPtr<const char>(word) : "";
 }
 
+// Each length takes in the name's NUL: an exact match that reads no further than
+// the shorter of the two texts.
+// NOLINTBEGIN(bugprone-not-null-terminated-result)
 Function functionOf(const char* name) {
   if (std::strncmp(name, "getlive", 8) == 0 || std::strncmp(name, "getactive", 10) == 0)
     return Function::Active;
@@ -33,6 +36,7 @@ Function functionOf(const char* name) {
   if (std::strncmp(name, "archive", 8) == 0) return Function::Archive;
   return Function::Unknown;
 }
+// NOLINTEND(bugprone-not-null-terminated-result)
 
 // The body is read only within its stated length, which must hold its NUL.
 bool bodyReadable(const TMA1Request& request) {
@@ -46,6 +50,7 @@ bool bodyReadable(const TMA1Request& request) {
 bool joined(char* destination, const char* first, const char* second) {
   const std::size_t a = std::strlen(first), b = std::strlen(second);
   if (a + b >= kLoaderNameSize) return false;
+  // NOLINTNEXTLINE(bugprone-not-null-terminated-result): `second` and its NUL follow
   std::memcpy(destination, first, a);
   std::memcpy(destination + a, second, b + 1);
   return true;

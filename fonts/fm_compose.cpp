@@ -1,5 +1,7 @@
 #include "fonts/fm_compose.h"
 
+#include <cstddef>
+
 #include "fonts/fm_blend.h"
 #include "fonts/fm_font.h"
 #include "platform/tap_api.h"
@@ -85,8 +87,8 @@ void fmComposeText(word region, dword x, dword y, dword maxX, dword* chars, int 
     const byte* coverage = source.coverage(source.font, chars[i], glyphScratch, kScratchSize);
     if (coverage != nullptr && h <= boxHeight) {
       for (dword row = 0; row < h; row++) {
-        dword* out = box + row * boxWidth + column;
-        const byte* in = coverage + row * w;
+        dword* out = box + static_cast<std::size_t>(row) * boxWidth + column;
+        const byte* in = coverage + static_cast<std::size_t>(row) * w;
         for (dword col = 0; col < w; col++) {
           const byte alpha = in[col];
           if (alpha == 0) continue;

@@ -38,6 +38,29 @@ int refuse(tFontDataUC* font, int fd) {
   return 0;
 }
 
+// Turns the little-endian glyph table read into font->defs into glyph
+// definitions; false (logged) when a glyph lies outside the file.
+bool decodeGlyphDefs(tFontDataUC* font, dword count, std::uint64_t fileSize) {
+  for (dword i = 0; i < count; i++) {
+    byte raw[kDefSize];
+    std::memcpy(raw, &font->defs[i], kDefSize);
+    tGlyphDefUC& def = font->defs[i];
+    def.codePoint = get32(raw);
+    def.offset = get32(raw + 4);
+    def.width = static_cast<word>(raw[8] | raw[9] << 8);
+    def.height = static_cast<word>(raw[10] | raw[11] << 8);
+    const std::uint64_t pixels = static_cast<std::uint64_t>(def.width) * def.height;
+    const char* damage = pixels > fileSize                ? "is larger than the file"
+                         : def.offset + pixels > fileSize ? "lies outside the file"
+                                                          : nullptr;
+    if (damage != nullptr) {
+      LogEntryQZLibPrintf(0, "FontManager UC: '%s' glyph %x %s", font->name, def.codePoint, damage);
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int FMUC_LoadFontFile(const char* fileName, tFontDataUC* font) {
@@ -87,23 +110,7 @@ int FMUC_LoadFontFile(const char* fileName, tFontDataUC* font) {
     LogEntryQZLibPrintf(0, "FontManager UC: '%s' has invalid header", font->name);
     return refuse(font, fd);
   }
-  for (dword i = 0; i < count; i++) {
-    byte raw[kDefSize];
-    std::memcpy(raw, &font->defs[i], kDefSize);
-    tGlyphDefUC& def = font->defs[i];
-    def.codePoint = get32(raw);
-    def.offset = get32(raw + 4);
-    def.width = static_cast<word>(raw[8] | raw[9] << 8);
-    def.height = static_cast<word>(raw[10] | raw[11] << 8);
-    const std::uint64_t pixels = static_cast<std::uint64_t>(def.width) * def.height;
-    const char* damage = pixels > fileSize                ? "is larger than the file"
-                         : def.offset + pixels > fileSize ? "lies outside the file"
-                                                          : nullptr;
-    if (damage != nullptr) {
-      LogEntryQZLibPrintf(0, "FontManager UC: '%s' glyph %x %s", font->name, def.codePoint, damage);
-      return refuse(font, fd);
-    }
-  }
+  if (!decodeGlyphDefs(font, count, fileSize)) return refuse(font, fd);
 
   const dword cacheBytes = (count == 0 ? 1 : count) * static_cast<dword>(sizeof(tGlyphCacheUC));
   font->cache = static_cast<tGlyphCacheUC*>(TAP_MemAlloc(cacheBytes));

@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "config/ini.h"
 #include "fuzz/fuzz_support.h"
 #include "sim/flash_time.h"
 #include "sim/receiver.h"
 #include "sim/setup.h"
 #include "support/dst.h"
+#include "support/ini.h"
 #include "support/time.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/firmware_dat.h"
 #include "fuzz/fuzz_support.h"
+#include "support/firmware_dat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzReceiver();

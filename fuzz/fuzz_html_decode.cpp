@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "external/html_decode.h"
 #include "fuzz/fuzz_support.h"
+#include "support/html_decode.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "archive/inf_data.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/tap_api.h"
 #include "sim/arena.h"
 #include "sim/disk.h"
+#include "support/inf_data.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "config/ini.h"
 #include "config/settings.h"
 #include "fuzz/fuzz_support.h"
 #include "sim/disk.h"
 #include "sim/tap_table.h"
+#include "support/ini.h"
 
 namespace {
 

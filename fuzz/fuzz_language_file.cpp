@@ -10,12 +10,12 @@
 #include <cstring>
 #include <string>
 
-#include "config/ini.h"
 #include "config/language.h"
 #include "fuzz/fuzz_support.h"
 #include "sim/arena.h"
 #include "sim/receiver.h"
 #include "sim/tap_table.h"
+#include "support/ini.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/tap_entry.h"
 #include "platform/syslib.h"
 #include "sim/disk.h"
 #include "sim/plugin.h"
 #include "sim/receiver.h"
 #include "sim/setup.h"
-#include "tests/testlib/plugin_reset.h"
+#include "spine/plugin_reset.h"
+#include "spine/tap_entry.h"
 
 void fuzzReceiver() {
   static bool prepared = false;

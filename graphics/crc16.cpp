@@ -26,9 +26,10 @@ static_assert(kTable.entries[1] == 0xC0C1 && kTable.entries[255] == 0x4040);
 
 // Spelt out as an array of its own so that the table is plain data in the
 // plug-in, with no initialiser to run.
-#define E(i) kTable.entries[i]
-#define ROW(i) E(i), E(i + 1), E(i + 2), E(i + 3), E(i + 4), E(i + 5), E(i + 6), E(i + 7)
-#define ROWS(i) ROW(i), ROW(i + 8), ROW(i + 16), ROW(i + 24)
+#define E(i) kTable.entries[(i)]
+#define ROW(i) \
+  E(i), E((i) + 1), E((i) + 2), E((i) + 3), E((i) + 4), E((i) + 5), E((i) + 6), E((i) + 7)
+#define ROWS(i) ROW(i), ROW((i) + 8), ROW((i) + 16), ROW((i) + 24)
 const word CRC16Table[256] = {ROWS(0),   ROWS(32),  ROWS(64),  ROWS(96),
                               ROWS(128), ROWS(160), ROWS(192), ROWS(224)};
 #undef ROWS

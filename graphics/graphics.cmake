@@ -24,5 +24,5 @@ add_custom_command(OUTPUT ${gfx_dir}/builtin_graphics.cpp ${gfx_dir}/builtin_gra
   COMMAND ${gfxgen_EXE} ${gfx_dir}/builtin_graphics.cpp ${gfx_dir}/builtin_graphics.h ${gfx_pngs}
   DEPENDS ${gfx_pngs} gfxgen-tool ${gfxgen_EXE}
   COMMENT "Compressing the compiled-in graphics" VERBATIM)
-target_sources(evlogue_plugin PRIVATE ${gfx_dir}/builtin_graphics.cpp)
-target_include_directories(evlogue_plugin PUBLIC ${CMAKE_BINARY_DIR}/generated)
+target_sources(evlogue_graphics PRIVATE ${gfx_dir}/builtin_graphics.cpp)
+target_include_directories(evlogue_graphics PUBLIC ${CMAKE_BINARY_DIR}/generated)

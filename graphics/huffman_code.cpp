@@ -20,6 +20,8 @@ void heapDown(HuffmanScratch& w, int size, int i) {
 
 }  // namespace
 
+// Longer than the plug-in's functions usually are, on purpose: the tree build, the
+// length limit and the canonical codes share one scratch and read best as one pass.
 int HuffmanCode(HuffmanScratch& w, int n, const word* freq, byte* len, word* code) {
   int used = 0, last = 0;
   for (int i = 0; i < n; i++) {

@@ -6,19 +6,19 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/ini.h"
-#include "core/firmware_dat.h"
 #include "core/logging.h"
 #include "logos/logo_manager.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
 #include "support/dirstack.h"
+#include "support/firmware_dat.h"
 #include "support/flash_tables.h"
+#include "support/ini.h"
 
 namespace {
 
 // Addition files larger than this are no lists of channels.
-constexpr std::int64_t kMaxAdditionFile = 4 * 1024 * 1024;
+constexpr std::int64_t kMaxAdditionFile = std::int64_t{4} * 1024 * 1024;
 constexpr std::size_t kLogoValueSize = 256;
 
 struct NewEntry {

@@ -6,12 +6,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/ini.h"
 #include "core/logging.h"
 #include "logos/logo_manager.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
 #include "support/dirstack.h"
+#include "support/ini.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 
 #include "menu/menu_internal.h"
 #include "platform/tap_api.h"
+#include "support/text_copy.h"
 
 tMenu Menu[kMenuLevels];
 int CurrentMenuLevel = 0;
@@ -32,10 +33,6 @@ const FontFile kFontFiles[] = {
     {"Calibri_18.ufnt", &OSDMenuFont_18},   {"Calibri_20.ufnt", &OSDMenuFont_20},
     {"Calibri_20B.ufnt", &OSDMenuFont_20B},
 };
-
-void copyText(char* dst, std::size_t size, const char* src) {
-  std::snprintf(dst, size, "%s", src != nullptr ? src : "");
-}
 
 void freeItems(tMenu& m) {
   if (m.Item != nullptr) TAP_MemFree(m.Item);

@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -30,7 +31,7 @@ void regionOrigin(word region, dword* x, dword* y) {
   *x = *y = 0;
   const auto* table = static_cast<const byte*>(FW_osdInfo());
   if (table == nullptr) return;
-  const byte* entry = table + 16 * region;
+  const byte* entry = table + std::ptrdiff_t{16} * region;
   word ox = 0, oy = 0;
   std::memcpy(&ox, entry, 2);
   std::memcpy(&oy, entry + 2, 2);

@@ -1,10 +1,10 @@
 #include <cstring>
 
+#include "config/geometry.h"
 #include "config/settings.h"
 #include "core/logging.h"
-#include "core/tap_entry.h"
 #include "overlay/display.h"
-#include "overlay/geometry.h"
+#include "overlay/overlay_state.h"
 #include "overlay/word_wrap.h"
 #include "platform/tap_api.h"
 #include "playback/inf_header.h"
@@ -22,8 +22,8 @@ dword axisMinutes() {
 }
 
 bool insideRecording(const EventRecord& r) {
-  const dword start = infStartTime();
-  return r.starttime >= start && r.endtime <= AddTime(start, infDurationMinutes());
+  const dword start = infStartTime(gINFrec);
+  return r.starttime >= start && r.endtime <= AddTime(start, infDurationMinutes(gINFrec));
 }
 
 // The programme's name wrapped into the cell, two lines (three with the

@@ -1,20 +1,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/clock_text.h"
+#include "config/geometry.h"
 #include "config/language.h"
 #include "config/settings.h"
 #include "core/globals.h"
 #include "core/logging.h"
-#include "core/tap_entry.h"
-#include "external/html_decode.h"
 #include "overlay/display.h"
-#include "overlay/geometry.h"
 #include "overlay/overlay_state.h"
 #include "overlay/scrollbar.h"
 #include "overlay/word_wrap.h"
 #include "platform/tap_api.h"
 #include "playback/loader.h"
 #include "support/charset.h"
+#include "support/html_decode.h"
 #include "support/time.h"
 
 namespace {

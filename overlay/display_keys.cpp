@@ -1,9 +1,9 @@
+#include "config/geometry.h"
 #include "config/language.h"
 #include "core/globals.h"
-#include "core/tap_entry.h"
 #include "graphics/builtin_graphics.h"
 #include "overlay/display.h"
-#include "overlay/geometry.h"
+#include "overlay/overlay_state.h"
 #include "platform/tap_api.h"
 
 void displayMenuKeyItem(int y, const TYPE_GrData* graphic, const char* text,
@@ -11,8 +11,11 @@ void displayMenuKeyItem(int y, const TYPE_GrData* graphic, const char* text,
   const int width = graphic->width;
   const int height = graphic->height;
   TAP_Osd_PutGd(rgnBase, gdisplayMenuPos, y, const_cast<TYPE_GrData*>(graphic), 1);
-  const int textY = static_cast<int>(static_cast<float>(y) + static_cast<float>(height / 2) -
-                                     static_cast<float>(geoFontHeightRaw / 2));
+  // Each half is a whole number of pixels, then the sum is taken as a float.
+  const int halfHeight = height / 2;
+  const int halfFont = geoFontHeightRaw / 2;
+  const int textY = static_cast<int>(static_cast<float>(y) + static_cast<float>(halfHeight) -
+                                     static_cast<float>(halfFont));
   FM_PutString(rgnBase, gdisplayMenuPos + width + 5, textY, 720, text, 0xFFFFFFFF, 0, font, 0, 0);
   gdisplayMenuPos += width + FM_GetStringWidth(text, font) + 10;
 }

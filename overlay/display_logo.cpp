@@ -4,13 +4,13 @@
 #include <cstdio>
 
 #include "capture/event_record.h"
+#include "config/geometry.h"
 #include "config/settings.h"
 #include "core/globals.h"
 #include "core/logging.h"
-#include "core/tap_entry.h"
 #include "logos/logo_manager.h"
 #include "overlay/display.h"
-#include "overlay/geometry.h"
+#include "overlay/overlay_state.h"
 #include "platform/tap_api.h"
 #include "playback/loader.h"
 #include "support/charset.h"

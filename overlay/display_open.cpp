@@ -1,16 +1,15 @@
 #include <cstdio>
 
+#include "config/clock_text.h"
+#include "config/geometry.h"
 #include "config/language.h"
 #include "config/settings.h"
-#include "config_screen/config_screen.h"
 #include "core/cron.h"
 #include "core/globals.h"
 #include "core/keyhandler.h"
 #include "core/logging.h"
-#include "core/tap_entry.h"
 #include "graphics/builtin_graphics.h"
 #include "overlay/display.h"
-#include "overlay/geometry.h"
 #include "overlay/jump.h"
 #include "overlay/overlay_keys.h"
 #include "overlay/overlay_state.h"
@@ -45,8 +44,8 @@ void drawBackgrounds() {
 // The recording's name, then channel, date, times and length.
 void drawHeader(dword x) {
   FM_PutString(rgnBase, x, geoHead1Y, geoTextMaxX, gMPGfileName, kOrange, 0, geoFont, 1, 0);
-  const dword start = infStartTime();
-  const word minutes = infDurationMinutes();
+  const dword start = infStartTime(gINFrec);
+  const word minutes = infDurationMinutes(gINFrec);
   word year = 0;
   byte month = 0, day = 0, weekDay = 0;
   TAP_ExtractMjd(static_cast<word>(start >> 16), &year, &month, &day, &weekDay);
@@ -72,7 +71,7 @@ void bindKeys() {
   khRegisterKey(0, 0, RKEY_Up, 0, keypressDisplayScrollUp);
   khRegisterKey(0, 0, RKEY_Down, 0, keypressDisplayScrollDown);
   khRegisterKey(0, 0, RKEY_Exit, 0, keypressDisplayPopDown);
-  khRegisterKey(0, 0, RKEY_Menu, 0, keypressDisplayConfig);
+  if (gOverlayMenuKey != nullptr) khRegisterKey(0, 0, RKEY_Menu, 0, gOverlayMenuKey);
   if (overlayOffersJumps()) {
     khRegisterKey(0, 0, RKEY_Ok, 0, keypressNewJumpTo);
     khRegisterKey(0, 0, RKEY_Next, 0, keypressJumpToEnd);

@@ -1,12 +1,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/geometry.h"
 #include "config/language.h"
 #include "config/settings.h"
 #include "core/globals.h"
-#include "core/tap_entry.h"
 #include "overlay/display.h"
-#include "overlay/geometry.h"
+#include "overlay/overlay_state.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
 #include "playback/inf_header.h"
@@ -41,7 +41,7 @@ Position readPosition() {
   dword total = info.totalBlock;
   if (info.playMode == 0) {
     total = gTotalBlocksFromFileSize;
-    current = infSavedPosition();
+    current = infSavedPosition(gINFrec);
   }
   if (gChasePlaySlot >= 0) {
     EvlStat st{};
@@ -56,7 +56,7 @@ Position readPosition() {
   }
   p.seconds = blockToSeconds(current, total);
   if (p.seconds < 1) p.seconds = 1;
-  p.total = infDurationTotalSeconds();
+  p.total = infDurationTotalSeconds(gINFrec);
   return p;
 }
 
@@ -97,10 +97,10 @@ void drawFigure(dword seconds, dword total, dword colour) {
 
 void displayCurrentProgress(int sync) {
   TAP_Osd_FillBox(rgnBase, geoLineX, geoProgressLineY, geoWindowWidth, 2, 0xFF464646);
-  const dword start = infStartTime();
+  const dword start = infStartTime(gINFrec);
   const dword width = static_cast<dword>(geoTextWidth);
   const dword rx = static_cast<dword>(TimeDiff(gDisplayStartTime, start)) * width / axisMinutes();
-  dword rw = infDurationMinutes() * width / axisMinutes();
+  dword rw = infDurationMinutes(gINFrec) * width / axisMinutes();
   if (rw < 2) rw = 2;
   TAP_Osd_FillBox(rgnBase, geoTextX + rx, geoProgressBarY, rw, 10, 0xFFFA8B12);
 

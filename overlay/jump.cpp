@@ -61,7 +61,8 @@ dword totalBlocks(const TYPE_PlayInfo& info) {
     total = blocksOfSize(size);
   }
   LogPrintf(2, "  TAP_Hdd_GetPlayInfo, Total Blocks = %ld, current = %ld, duration (sec) = %d.",
-            asLong(total), asLong(info.currentBlock), static_cast<int>(infDurationTotalSeconds()));
+            asLong(total), asLong(info.currentBlock),
+            static_cast<int>(infDurationTotalSeconds(gINFrec)));
   if (gRecFlag == 0) {
     const TYPE_File* file = wordToPtr<TYPE_File>(info.file);
     char name[sizeof file->name + 1] = "";
@@ -116,7 +117,7 @@ int keypressNewJumpTo(dword key, dword state, dword number) {
 
   if (gExternalCommand == 1 && startExternalPlayback() != 0) return 1;
 
-  const dword recStart = infStartTime();
+  const dword recStart = infStartTime(gINFrec);
   if (record->startblock != 0 && !toEnd) {
     LogWriteEntry(2, "Target block 'remembered' for this event.");
     moveTo(record->startblock, 0, 0);
@@ -136,7 +137,7 @@ int keypressNewJumpTo(dword key, dword state, dword number) {
     return keypressDisplayPopDown(key, state, number);
   }
   const dword total = totalBlocks(info);
-  const word duration = infDurationMinutes();
+  const word duration = infDurationMinutes(gINFrec);
   const dword defaultBlock = jumpDefaultBlock(total, recStart, target, duration);
 
   dword block;

@@ -11,6 +11,15 @@ extern int gDisplayScrollStart;  ///< pixel offset into the selected programme's
 /// Yellow prepares the recording for archive.
 extern int (*gOverlayRememberKey)(dword key, dword state, dword number);
 extern int (*gOverlayArchiveKey)(dword key, dword state, dword number);
+/// The Menu key, installed at start-up: opens the configuration screen, which
+/// lies above the overlay and brings it back when it closes.
+extern int (*gOverlayMenuKey)(dword key, dword state, dword number);
+
+/// The overlay's two screen regions (0: none).
+extern word rgnInfo;
+extern word rgnBase;
+/// Deletes the overlay's two screen regions when they exist.
+void deleteOverlayRegions();
 
 /// Puts the overlay's state back to its load-time values (fresh plug-in).
 void resetOverlayState();

@@ -30,6 +30,9 @@ constexpr ByteClasses kClasses;
 // to its last space, so the line is never measured again; a wrap at that space
 // moves only the partial word after it. Lines are terminated when they are
 // left. So the cost grows linearly with the text.
+// Above the complexity threshold on purpose: one pass over the text that tracks the line, the word
+// and the break point together; split, the three would travel as arguments through every piece.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 int wordWrap(int maxWidth, const tFontData* font) {
   int n = static_cast<int>(strnlen(inWrap, kWrapInSize - 1));
   inWrap[n] = '\0';

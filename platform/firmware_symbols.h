@@ -5,6 +5,28 @@
 
 #include "platform/tap_types.h"
 
+/// The firmware symbols the plug-in looks up, in the order of kFirmwareSymbolNames.
+enum FirmwareSymbol : int {
+  kSymAppl_GetEvtCountInFreePool,    ///< _Z26Appl_GetEvtCountInFreePoolv
+  kSymAppl_GetEvtListHeadInHash,     ///< _Z25Appl_GetEvtListHeadInHashttt
+  kSymAppl_GetEvtListHeadInUsePool,  ///< _Z28Appl_GetEvtListHeadInUsePoolv
+  kSymAppl_TimeToLocal,              ///< _Z16Appl_TimeToLocalj
+  kSymAppl_SetPlaybackSpeed,         ///< _Z21Appl_SetPlaybackSpeedhib
+  kSymAppl_EnterNormal,              ///< _Z16Appl_EnterNormalh
+  kSymAppl_ConvertToValidUTF8Str,    ///< _Z26Appl_ConvertToValidUTF8StrPhi
+  kSymApplSvc_GetSvcIdx,             ///< _Z17ApplSvc_GetSvcIdxhhtttt
+  kSymApplSvc_GetTpIdx,              ///< _Z16ApplSvc_GetTpIdxhtt
+  kSymSatInfo,                       ///< _satInfo
+  kSymTimeInfo,                      ///< _timeInfo
+  kSymIboxTimerId,                   ///< _iboxTimerId
+  kSymOsdInfo,                       ///< _osdInfo
+  kSymTapTask,                       ///< _tapTask
+  kSymCurTapTask,                    ///< _curTapTask
+  kSymHddRecordFile,                 ///< _hddRecordFile
+  kSymContentDesStr_AUS,             ///< _contentDesStr_AUS
+  kFirmwareSymbolCount
+};
+
 /// The address of a symbol of the running program, or null (dlerror set).
 void* TryResolve(const char* symbolName);
 
@@ -47,5 +69,9 @@ void* FW_hddRecordFile();
 /// The address of `_contentDesStr_AUS`, or null.
 void* FW_contentDesStr_AUS();
 
-/// Every firmware symbol the plug-in looks up, for checks of a firmware.
-extern const char* const kFirmwareSymbolNames[17];
+/// Every firmware symbol the plug-in looks up, by FirmwareSymbol: the one
+/// table of their names, also used for checks of a firmware.
+extern const char* const kFirmwareSymbolNames[kFirmwareSymbolCount];
+
+/// Forgets every resolved address (fresh plug-in).
+void resetFirmwareSymbols();

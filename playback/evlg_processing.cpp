@@ -48,9 +48,8 @@ int evlgProcessDuplicates(EventRecord* records, int count, dword recordingStart,
       LogPrintf(
           3, "EVLG record %d is outside of the INF time range and has been flagged as deleted.", i);
       flagDeleted(r);
-    } else if (r.starttime == n.starttime && r.endtime == n.endtime) {
-      flagDeleted(r);
-    } else if (sameEvent(r, n)) {
+    } else if ((r.starttime == n.starttime && r.endtime == n.endtime) || sameEvent(r, n)) {
+      // The same times, or the same programme: the later record stands.
       flagDeleted(r);
     } else if (n.starttime < r.endtime) {
       // The next retained event begins before this one ends: this one is cut

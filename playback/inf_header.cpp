@@ -2,45 +2,43 @@
 
 #include <cstring>
 
-#include "playback/loader.h"
-
 namespace {
 
 template <typename T>
-T readAt(std::size_t offset) {
+T readAt(const byte* header, std::size_t offset) {
   T value;
-  std::memcpy(&value, gINFrec + offset, sizeof value);
+  std::memcpy(&value, header + offset, sizeof value);
   return value;
 }
 
 }  // namespace
 
-dword infStartTime() {
-  return readAt<dword>(kInfStartOffset);
+dword infStartTime(const byte* header) {
+  return readAt<dword>(header, kInfStartOffset);
 }
 
-word infDurationMinutes() {
-  return readAt<word>(kInfDurationMinutesOffset);
+word infDurationMinutes(const byte* header) {
+  return readAt<word>(header, kInfDurationMinutesOffset);
 }
 
-word infDurationSeconds() {
-  return readAt<word>(kInfDurationSecondsOffset);
+word infDurationSeconds(const byte* header) {
+  return readAt<word>(header, kInfDurationSecondsOffset);
 }
 
-dword infDurationTotalSeconds() {
-  return static_cast<dword>(infDurationMinutes()) * 60 + infDurationSeconds();
+dword infDurationTotalSeconds(const byte* header) {
+  return static_cast<dword>(infDurationMinutes(header)) * 60 + infDurationSeconds(header);
 }
 
-void setInfDurationMinutes(word minutes) {
-  std::memcpy(gINFrec + kInfDurationMinutesOffset, &minutes, sizeof minutes);
+void setInfDurationMinutes(byte* header, word minutes) {
+  std::memcpy(header + kInfDurationMinutesOffset, &minutes, sizeof minutes);
 }
 
-dword infSavedPosition() {
-  return readAt<dword>(kInfPlaybackPositionOffset);
+dword infSavedPosition(const byte* header) {
+  return readAt<dword>(header, kInfPlaybackPositionOffset);
 }
 
-void infChannelName(char* destination) {
-  const auto* field = reinterpret_cast<const char*>(gINFrec + kInfChannelNameOffset);
+void infChannelName(const byte* header, char* destination) {
+  const auto* field = reinterpret_cast<const char*>(header + kInfChannelNameOffset);
   const std::size_t length = strnlen(field, kInfChannelNameSize);
   std::memcpy(destination, field, length);
   destination[length] = '\0';

@@ -1,6 +1,7 @@
-// The fields of the firmware's recording header (a recording's `.inf`, read
-// into gINFrec by the loader) that the plug-in uses. Little-endian values at
-// fixed offsets; the layout is the firmware's.
+// The fields of the firmware's recording header (the start of a recording's
+// `.inf`; the loader reads it into gINFrec) that the plug-in uses, read from
+// the buffer the caller gives (at least kInfPlaybackPositionOffset + 4 bytes). Little-endian values
+// at fixed offsets; the layout is the firmware's.
 #pragma once
 
 #include <cstddef>
@@ -14,18 +15,18 @@ constexpr std::size_t kInfChannelNameOffset = 42;         ///< channel name, NUL
 constexpr std::size_t kInfChannelNameSize = 32;           ///< room of the channel name
 constexpr std::size_t kInfPlaybackPositionOffset = 2124;  ///< u32 saved position in blocks
 
-/// Recording start of the header in gINFrec (dword time).
-dword infStartTime();
-/// Duration minutes of the header in gINFrec.
-word infDurationMinutes();
+/// Recording start of `header` (dword time).
+dword infStartTime(const byte* header);
+/// Duration minutes of `header`.
+word infDurationMinutes(const byte* header);
 /// Duration seconds beyond the minutes.
-word infDurationSeconds();
+word infDurationSeconds(const byte* header);
 /// The whole duration in seconds: minutes x 60 + seconds.
-dword infDurationTotalSeconds();
+dword infDurationTotalSeconds(const byte* header);
 /// Overwrites the duration minutes (in memory only; chase play).
-void setInfDurationMinutes(word minutes);
+void setInfDurationMinutes(byte* header, word minutes);
 /// Saved playback position in blocks.
-dword infSavedPosition();
+dword infSavedPosition(const byte* header);
 /// The channel name copied into `destination` (kInfChannelNameSize + 1 bytes),
 /// always terminated.
-void infChannelName(char* destination);
+void infChannelName(const byte* header, char* destination);

@@ -20,7 +20,7 @@ Anchor anchorOf(const EventRecord& record) {
 // The end of the recording as an anchor: its total blocks and its duration,
 // or, while it is still being recorded, the seconds recorded so far.
 Anchor endAnchor(dword totalBlocks) {
-  dword seconds = infDurationTotalSeconds();
+  dword seconds = infDurationTotalSeconds(gINFrec);
   if (gChasePlaySlot >= 0) {
     TYPE_RecInfo info{};
     if (TAP_Hdd_GetRecInfo(static_cast<byte>(gChasePlaySlot), &info) != 0)
@@ -33,7 +33,7 @@ Anchor endAnchor(dword totalBlocks) {
 
 dword blockToSeconds(dword block, dword totalBlocks) {
   if (block == 0) return 0;
-  if (block == totalBlocks) return infDurationTotalSeconds();
+  if (block == totalBlocks) return infDurationTotalSeconds(gINFrec);
 
   const int count = evlgRecordsHeld() ? gEvlgMemRecs : 0;
   int upperIndex = 0;
@@ -56,7 +56,7 @@ dword blockToSeconds(dword block, dword totalBlocks) {
 
 int returnEventFromSeconds(int seconds) {
   if (!evlgRecordsHeld()) return -1;
-  const dword moment = AddTime(infStartTime(), seconds / 60);
+  const dword moment = AddTime(infStartTime(gINFrec), seconds / 60);
   for (int i = 0; i < gEvlgMemRecs; i++) {
     const EventRecord& r = gEvlgMemPointer[i];
     if (r.deleted == 0 && r.starttime <= moment && moment < r.endtime) return i;

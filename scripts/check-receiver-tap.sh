@@ -84,13 +84,28 @@ expect_block() {  # name size [text]  (text NUL-padded to size; no text: any non
     fail "section $name is empty"
   fi
 }
-expect_block ._tap_header 32 'TFAPMIPS\x10\x00\x00\x00'
-expect_block ._tap_id 4 '\x0a\x4c\x56\x45'
-expect_block ._tap_program_name 64 'Evlogue 1.2a'
-expect_block ._tap_program_version 64 '1.2a'
-expect_block ._tap_author_name 64
-expect_block ._tap_description 128 'Save EPG information for all recorded programmes.'
-expect_block ._tap_etcinfo 64 'Mar 31 2015'
+# The blocks and their sizes come from the one table the plug-in and the
+# simulator use; what each should hold is checked here (the author's name only
+# for not being empty).
+ident_table=$(dirname "$0")/../platform/tap_ident_blocks.h
+declare -A ident_content=(
+  [._tap_header]='TFAPMIPS\x10\x00\x00\x00'
+  [._tap_id]='\x0a\x4c\x56\x45'
+  [._tap_program_name]='Evlogue 1.2a'
+  [._tap_program_version]='1.2a'
+  [._tap_description]='Save EPG information for all recorded programmes.'
+  [._tap_etcinfo]='Mar 31 2015'
+)
+ident_blocks=$(sed -n 's/^ *IDENT_BLOCK([A-Za-z]*, *"\([^"]*\)", *\([0-9]*\)).*/\1 \2/p' "$ident_table" 2>/dev/null || true)
+[ -n "$ident_blocks" ] || fail "no identification blocks found in $ident_table"
+while read -r name size; do
+  [ -n "$name" ] || continue
+  if [ -n "${ident_content[$name]+x}" ]; then
+    expect_block "$name" "$size" "${ident_content[$name]}"
+  else
+    expect_block "$name" "$size"
+  fi
+done <<<"$ident_blocks"
 
 # ---- Libraries: the C library, libdl and libm only ----
 needed=$("$readelf" -d -W "$tap" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')

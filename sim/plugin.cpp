@@ -14,12 +14,6 @@
 
 namespace sim {
 
-const IdentBlock kIdentBlocks[7] = {
-    {"._tap_header", 32},          {"._tap_id", 4},           {"._tap_program_name", 64},
-    {"._tap_program_version", 64}, {"._tap_author_name", 64}, {"._tap_description", 128},
-    {"._tap_etcinfo", 64},
-};
-
 namespace {
 
 using TapMain = int (*)();

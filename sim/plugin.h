@@ -3,16 +3,15 @@
 
 #include <string>
 
+#include "platform/tap_ident_blocks.h"
 #include "platform/tap_types.h"
 
 namespace sim {
 
-/// The identification blocks a plug-in file must carry, with their sizes.
-struct IdentBlock {
-  const char* section;
-  std::size_t size;
-};
-extern const IdentBlock kIdentBlocks[7];
+/// The identification blocks a plug-in file must carry, with their sizes (the
+/// table in platform/tap_ident_blocks.h).
+using IdentBlock = TapIdentBlock;
+inline constexpr const TapIdentBlock (&kIdentBlocks)[kIdentBlockCount] = kTapIdentBlocks;
 
 /// A plug-in file loaded with dlopen and initialised.
 struct PluginFile {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "capture/event_record.h"
 #include "platform/tap_api.h"
 #include "sim/disk.h"
 #include "sim/faults.h"
@@ -23,6 +25,7 @@
 #include "sim/recorder.h"
 #include "sim/screen.h"
 #include "sim/setup.h"
+#include "support/plugin_files.h"
 
 extern "C" byte _iboxTimerId;
 
@@ -103,8 +106,10 @@ std::map<std::string, RegisteredStep>& registeredSteps() {
 
 // What is wrong with an EVLG file that should hold `count` records with the
 // sequences 1 to `count` (0: no file); empty when nothing is.
+// The record's size and fields are the plug-in's own (capture/event_record.h).
+constexpr std::size_t kRecord = kEvlgRecordSize;
+
 std::string evlgProblem(const std::string& file, bool exists, long long count) {
-  constexpr std::size_t kRecord = 8892;
   if (count == 0) return exists ? "exists" : "";
   if (!exists) return "does not exist";
   if (file.size() != kRecord * static_cast<std::size_t>(count))
@@ -112,7 +117,8 @@ std::string evlgProblem(const std::string& file, bool exists, long long count) {
            " records";
   for (std::size_t i = 0; i < static_cast<std::size_t>(count); i++) {
     std::uint32_t sequence = 0;
-    std::memcpy(&sequence, file.data() + i * kRecord + 8, sizeof sequence);
+    std::memcpy(&sequence, file.data() + i * kRecord + offsetof(EventRecord, sequence),
+                sizeof sequence);
     if (file.compare(i * kRecord, 4, "EVLG") != 0 || sequence != i + 1)
       return "record " + std::to_string(i + 1) + " lacks the magic or has sequence " +
              std::to_string(sequence);
@@ -124,7 +130,8 @@ std::string evlgProblem(const std::string& file, bool exists, long long count) {
 // and whether the last record is linked (the file has been processed since
 // its last append).
 bool evlgMarks(const std::string& file, long long* deleted, bool* processed) {
-  constexpr std::size_t kRecord = 8892, kDeleted = 58, kNextRecord = 60;
+  constexpr std::size_t kDeleted = offsetof(EventRecord, deleted);
+  constexpr std::size_t kNextRecord = offsetof(EventRecord, nextrecord);
   if (file.empty() || file.size() % kRecord != 0) return false;
   *deleted = 0;
   for (std::size_t at = 0; at < file.size(); at += kRecord) *deleted += file[at + kDeleted] == 1;
@@ -139,7 +146,7 @@ bool evlgMarks(const std::string& file, long long* deleted, bool* processed) {
 // byte 512,000, each "TFr+", NameLength (with the NUL), PayloadSize, name,
 // payload, up to the end of the file. Empty when nothing is.
 std::string archiveProblem(const std::string& inf, long long count) {
-  constexpr std::size_t kFirstBlock = 512000, kRecord = 8892;
+  constexpr std::size_t kFirstBlock = 512000;
   std::size_t at = kFirstBlock;
   long long found = -1;
   while (inf.size() > kFirstBlock && at < inf.size()) {
@@ -476,7 +483,7 @@ ScenarioResult Runner::expectStep(const std::vector<std::string>& w) {
       text << in.rdbuf();
       content = text.str();
     } else {
-      readDiskFile("/mnt/hd/ProgramFiles/Settings/Evlogue/Logs/Evlogue.log", &content);
+      readDiskFile(std::string("/mnt/hd") + kPluginLogFolder + "/Evlogue.log", &content);
     }
     const bool found = content.find(arg) != std::string::npos;
     const bool wanted = what == "log" || what == "console";
@@ -542,9 +549,8 @@ ScenarioResult Runner::expectCapture(const std::vector<std::string>& w) {
   const std::string inf = hostPath(media + ".inf");
   struct stat s {};
   if (inf.empty() || ::stat(inf.c_str(), &s) != 0) return failed(media + ".inf does not exist");
-  char base[80];
-  std::snprintf(base, sizeof base, "/mnt/hd/ProgramFiles/Settings/Evlogue/%010llu",
-                static_cast<unsigned long long>(inodeOf(inf)));
+  char base[kPluginFilePathSize];
+  pluginFilePath(base, sizeof base, inodeOf(inf), "");
   for (std::size_t i = 3; i < w.size(); i++) {
     const std::size_t eq = w[i].find('=');
     const std::string key = w[i].substr(0, eq);

@@ -20,6 +20,7 @@
 #include "sim/recorder_slots.h"
 #include "sim/screen.h"
 #include "sim/tap_table.h"
+#include "support/plugin_files.h"
 
 namespace fs = std::filesystem;
 
@@ -129,8 +130,8 @@ bool prepareReceiver(const std::string& outDir, std::string* error, bool resume)
   recorderReset();
   playerReset();
   // The disk's folders get their inode numbers in a fixed order.
-  for (const char* dir : {"", "/DataFiles", "/ProgramFiles", "/ProgramFiles/Settings",
-                          "/ProgramFiles/Settings/Evlogue"})
+  for (const char* dir :
+       {"", "/DataFiles", "/ProgramFiles", "/ProgramFiles/Settings", kPluginFolder})
     inodeOf(r.diskDir + dir);
   return true;
 }

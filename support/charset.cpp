@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/logging.h"
 #include "platform/firmware_symbols.h"
 #include "platform/tap_api.h"
 #include "support/charset_tables.h"
+#include "support/support_log.h"
 
 namespace {
 
@@ -73,6 +73,9 @@ void GetStringEncoding(const char* text, bool* hasSingleHighBytes, bool* hasUTF8
   if (hasUTF8 != nullptr) *hasUTF8 = utf8;
 }
 
+// Above the complexity threshold on purpose: one pass over the text with a branch per character
+// table, kept together so that each table is seen whole.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 int StrToUTF8(const char* source, char* target, std::size_t targetSize, byte defaultTable) {
   if (target == nullptr || targetSize == 0) return 0;
   target[0] = '\0';

@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/logging.h"
 #include "platform/tap_api.h"
 #include "support/charset.h"
+#include "support/support_log.h"
 
 namespace {
 

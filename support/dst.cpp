@@ -1,10 +1,10 @@
 #include "support/dst.h"
 
-#include "config/ini.h"
 #include "platform/firmware_symbols.h"
 #include "platform/tap_api.h"
 #include "support/dirstack.h"
 #include "support/flash_time.h"
+#include "support/ini.h"
 #include "support/time.h"
 
 dword DSTRule = kDSTRuleUnset;

@@ -1,5 +1,7 @@
 #include "support/files.h"
 
+#include <fcntl.h>
+
 #include <cstdio>
 
 #include "platform/syslib.h"
@@ -36,6 +38,17 @@ int HDD_Exist(const char* path) {
   char linuxPath[kPathSize];
   ConvertPathType(path, linuxPath, PATH_LINUX_FILE);
   if (linuxPath[0] == '\0') ConvertPathType(path, linuxPath, PATH_LINUX_DIR);
+  return LinuxPathExists(linuxPath);
+}
+
+int LinuxFileOpens(const char* linuxPath) {
+  const int fd = linuxPath != nullptr ? sys().open(linuxPath, O_RDONLY, 0) : -1;
+  if (fd < 0) return 0;
+  sys().close(fd);
+  return 1;
+}
+
+int LinuxPathExists(const char* linuxPath) {
   EvlStat st{};
-  return linuxPath[0] != '\0' && sys().stat(linuxPath, &st) == 0 ? 1 : 0;
+  return linuxPath != nullptr && linuxPath[0] != '\0' && sys().stat(linuxPath, &st) == 0 ? 1 : 0;
 }

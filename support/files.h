@@ -24,3 +24,11 @@ int HDD_GetAbsolutePathByTypeFile(const TYPE_File* handle, char* destination);
 
 /// 1 when `path` names an existing file or folder, else 0.
 int HDD_Exist(const char* path);
+
+/// 1 when the Linux path `linuxPath` names a file or folder on the disk (stat).
+int LinuxPathExists(const char* linuxPath);
+
+/// 1 when the file at the Linux path `linuxPath` opens for reading (it is
+/// opened and closed again: one open of the system library, where
+/// LinuxPathExists makes a stat).
+int LinuxFileOpens(const char* linuxPath);

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "core/firmware_dat.h"
+#include "support/firmware_dat.h"
+#include "support/text_copy.h"
 
 namespace {
 
@@ -38,16 +39,6 @@ void decodeLnb(const TYPE_SatLnb& from, SatLnbInfo* to) {
   to->motorPosition = lnbField(from.bits, kLnbMotorPosition);
 }
 
-// Copies a name of at most size - 1 characters; the firmware's may lack its NUL.
-void copyName(char* to, std::size_t size, const char* from, std::size_t fromSize) {
-  std::size_t n = 0;
-  while (n + 1 < size && n < fromSize && from[n] != '\0') {
-    to[n] = from[n];
-    n++;
-  }
-  to[n] = '\0';
-}
-
 }  // namespace
 
 int FlashSatTablesGetTotal() {
@@ -76,15 +67,15 @@ int FlashSatTablesDecode(const void* entry, SatInfo* info) {
   const auto* bytes = static_cast<const byte*>(entry);
   info->number = entryNumber(bytes);
   if (family == ST_TMSC) {
-    copyName(info->name, sizeof info->name, "Cable", sizeof "Cable");
+    copyPrefix(info->name, sizeof info->name, "Cable", sizeof "Cable");
   } else if (family == ST_TMST) {
-    copyName(info->name, sizeof info->name,
-             reinterpret_cast<const char*>(bytes + kTerrestrialNameAt), kTerrestrialNameSize);
+    copyPrefix(info->name, sizeof info->name,
+               reinterpret_cast<const char*>(bytes + kTerrestrialNameAt), kTerrestrialNameSize);
   } else {
     TYPE_SatEntry sat;
     std::memcpy(&sat, bytes, sizeof sat);
     info->word2 = sat.word2;
-    copyName(info->name, sizeof info->name, sat.name, sizeof sat.name);
+    copyPrefix(info->name, sizeof info->name, sat.name, sizeof sat.name);
     decodeLnb(sat.lnb1, &info->lnb1);
     decodeLnb(sat.lnb2, &info->lnb2);
     std::memcpy(info->settings, sat.settings, sizeof info->settings);

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "core/firmware_dat.h"
 #include "platform/firmware_symbols.h"
+#include "support/firmware_dat.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 
 #include "platform/syslib.h"
 #include "support/dirstack.h"
+#include "support/text_copy.h"
 
 namespace {
 
@@ -21,15 +22,8 @@ bool endsWithSlash(const char* s) {
   return n > 0 && s[n - 1] == '/';
 }
 
-// Bounded concatenation into a kPathSize buffer.
-void append(char* dst, const char* src) {
-  const std::size_t used = std::strlen(dst);
-  if (used + 1 >= kPathSize) return;
-  std::snprintf(dst + used, kPathSize - used, "%s", src);
-}
-
 void slashTerminate(char* dst) {
-  if (!endsWithSlash(dst)) append(dst, "/");
+  if (!endsWithSlash(dst)) appendText(dst, kPathSize, "/");
 }
 
 // The firmware's current directory with a trailing "/".
@@ -67,9 +61,9 @@ int GetPathType(const char* path) {
   if (path[0] != '/') {
     char dir[kPathSize];
     currentDir(dir);
-    append(probe, dir);
+    appendText(probe, kPathSize, dir);
   }
-  append(probe, path);
+  appendText(probe, kPathSize, path);
   if (sys().lstat(probe, &st) == 0 && S_ISDIR(st.mode)) flags = (flags & 4) ? 7 : 3;
   switch (flags) {
     case 1: return PATH_FW_FILE;
@@ -80,6 +74,9 @@ int GetPathType(const char* path) {
   }
 }
 
+// Above the complexity threshold on purpose: the path kinds and their conversions are read
+// best side by side in one function rather than spread over helpers that share every local.
+// NOLINTNEXTLINE(readability-function-cognitive-complexity)
 void ConvertPathType(const char* source, char* destination, int wanted) {
   if (source == nullptr || destination == nullptr) return;
   const int type = GetPathType(source);
@@ -100,14 +97,15 @@ void ConvertPathType(const char* source, char* destination, int wanted) {
   // "/mnt/hd" + the source, or + D + source when it is relative.
   auto mountedPath = [&](char* out) {
     std::snprintf(out, kPathSize, "%s", kMountPoint);
-    if (src[0] != '/') append(out, dir);
-    append(out, src);
+    if (src[0] != '/') appendText(out, kPathSize, dir);
+    appendText(out, kPathSize, src);
   };
   switch (type) {
     case PATH_NAME:
-      if (wanted == PATH_LINUX_DIR || wanted == PATH_LINUX_FILE) append(dst, kMountPoint);
-      if (wanted != PATH_NAME) append(dst, dir);
-      if (wanted == PATH_FW_FILE || wanted == PATH_LINUX_FILE) append(dst, src);
+      if (wanted == PATH_LINUX_DIR || wanted == PATH_LINUX_FILE)
+        appendText(dst, kPathSize, kMountPoint);
+      if (wanted != PATH_NAME) appendText(dst, kPathSize, dir);
+      if (wanted == PATH_FW_FILE || wanted == PATH_LINUX_FILE) appendText(dst, kPathSize, src);
       break;
     case PATH_FW_DIR:
       if (wanted == PATH_LINUX_DIR) {

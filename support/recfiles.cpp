@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "core/firmware_dat.h"
 #include "platform/firmware_symbols.h"
 #include "platform/tap_api.h"
 #include "support/charset.h"
 #include "support/files.h"
+#include "support/firmware_dat.h"
 #include "support/paths.h"
 
 namespace {

@@ -16,6 +16,13 @@ constexpr dword makeDwordTime(word mjd, byte hour, byte minute) {
   return (static_cast<dword>(mjd) << 16) | (static_cast<dword>(hour) << 8) | minute;
 }
 
+/// True when the firmware tick `due` has come at tick `now`. Ticks are compared
+/// by their difference, so this stays right when the 32-bit tick counter wraps
+/// (after about 497 days); an interval can be at most half the counter's range.
+constexpr bool tickReached(dword now, dword due) {
+  return static_cast<sdword>(now - due) >= 0;
+}
+
 /// The local time now; its seconds go to `seconds` when not null.
 dword Now(byte* seconds);
 /// `time` moved by a signed number of minutes, in either direction by any number of days.

@@ -8,17 +8,17 @@
 #include <vector>
 
 #include "archive/archive_prep.h"
-#include "archive/inf_data.h"
 #include "archive/message_box.h"
-#include "capture/plugin_files.h"
 #include "config/settings.h"
 #include "core/globals.h"
 #include "core/keyhandler.h"
-#include "core/tap_entry.h"
 #include "platform/keys.h"
 #include "platform/syslib.h"
 #include "playback/loader.h"
 #include "sim/disk.h"
+#include "spine/tap_entry.h"
+#include "support/inf_data.h"
+#include "support/plugin_files.h"
 #include "tests/archive/inf_block_reader.h"
 #include "tests/playback/loader_fixture.h"
 

@@ -9,13 +9,13 @@
 #include <filesystem>
 #include <string>
 
-#include "archive/inf_data.h"
 #include "capture/event_record.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
 #include "sim/arena.h"
 #include "sim/disk.h"
 #include "sim/tap_table.h"
+#include "support/inf_data.h"
 #include "tests/testlib/receiver_fixture.h"
 
 namespace {

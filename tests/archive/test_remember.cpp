@@ -8,17 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "archive/inf_data.h"
 #include "archive/message_box.h"
 #include "archive/remember.h"
 #include "config/settings.h"
 #include "core/globals.h"
 #include "core/keyhandler.h"
-#include "core/tap_entry.h"
 #include "platform/keys.h"
 #include "platform/syslib.h"
 #include "playback/loader.h"
 #include "sim/arena.h"
+#include "spine/tap_entry.h"
+#include "support/inf_data.h"
 #include "tests/playback/loader_fixture.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "capture/event_record.h"
-#include "capture/plugin_files.h"
 #include "platform/syslib.h"
 #include "sim/channels.h"
 #include "sim/disk.h"
@@ -19,6 +18,7 @@
 #include "sim/flash_time.h"
 #include "sim/receiver.h"
 #include "sim/recorder.h"
+#include "support/plugin_files.h"
 #include "tests/testlib/receiver_fixture.h"
 
 class CaptureTest : public ReceiverTest {

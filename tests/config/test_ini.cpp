@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "config/ini.h"
 #include "sim/disk.h"
 #include "sim/tap_table.h"
 #include "support/dirstack.h"
+#include "support/ini.h"
 #include "tests/testlib/receiver_fixture.h"
 
 namespace {

@@ -7,13 +7,14 @@
 #include <cstring>
 #include <string>
 
-#include "config/ini.h"
+#include "config/clock_text.h"
 #include "config/language.h"
 #include "config/settings.h"
 #include "core/logging.h"
 #include "sim/arena.h"
 #include "sim/disk.h"
 #include "sim/tap_table.h"
+#include "support/ini.h"
 #include "support/time.h"
 #include "tests/testlib/receiver_fixture.h"
 

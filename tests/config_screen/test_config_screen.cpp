@@ -5,12 +5,12 @@
 #include <string>
 
 #include "config/config_strings.h"
+#include "config/geometry.h"
 #include "config/settings.h"
 #include "config_screen/config_screen.h"
 #include "core/globals.h"
 #include "core/keyhandler.h"
 #include "menu/osdmenu.h"
-#include "overlay/geometry.h"
 #include "platform/keys.h"
 #include "platform/tap_api.h"
 #include "sim/screen.h"

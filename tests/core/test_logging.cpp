@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "config/clock_text.h"
 #include "config/language_strings.h"
 #include "config/settings.h"
 #include "core/logging.h"

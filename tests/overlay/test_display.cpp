@@ -7,11 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "config/geometry.h"
 #include "config/settings.h"
 #include "core/globals.h"
-#include "core/tap_entry.h"
 #include "overlay/display.h"
-#include "overlay/geometry.h"
 #include "overlay/overlay_keys.h"
 #include "overlay/overlay_state.h"
 #include "overlay/popdown.h"
@@ -20,6 +19,7 @@
 #include "playback/loader.h"
 #include "sim/inf_file.h"
 #include "sim/screen.h"
+#include "spine/tap_entry.h"
 #include "tests/playback/loader_fixture.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "config/geometry.h"
 #include "config/settings.h"
 #include "core/globals.h"
 #include "overlay/display.h"
-#include "overlay/geometry.h"
 #include "playback/loader.h"
 #include "sim/jpeg.h"
 #include "sim/logo_pictures.h"

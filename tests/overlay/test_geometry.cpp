@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "config/geometry.h"
 #include "config/settings.h"
-#include "overlay/geometry.h"
 #include "sim/disk.h"
 #include "sim/setup.h"
 #include "tests/testlib/receiver_fixture.h"

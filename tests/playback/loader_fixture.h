@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "capture/event_record.h"
-#include "capture/plugin_files.h"
 #include "platform/tap_api.h"
 #include "sim/disk.h"
 #include "sim/inf_file.h"
 #include "sim/player.h"
 #include "sim/recorder.h"
+#include "support/plugin_files.h"
 #include "support/time.h"
 #include "tests/testlib/receiver_fixture.h"
 

@@ -8,16 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "archive/inf_data.h"
 #include "config/settings.h"
 #include "core/globals.h"
-#include "core/tap_entry.h"
 #include "platform/keys.h"
 #include "platform/syslib.h"
 #include "playback/loader.h"
 #include "playback/positions.h"
 #include "sim/arena.h"
 #include "sim/channels.h"
+#include "spine/tap_entry.h"
+#include "support/inf_data.h"
 #include "tests/playback/loader_fixture.h"
 
 namespace {

@@ -7,13 +7,13 @@
 #include <sstream>
 #include <string>
 
-#include "core/tap_entry.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
 #include "sim/channels.h"
 #include "sim/plugin.h"
 #include "sim/scenario.h"
 #include "sim/setup.h"
+#include "spine/tap_entry.h"
 #include "support/flash_tables.h"
 #include "tests/testlib/receiver_fixture.h"
 

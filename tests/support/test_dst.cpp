@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "config/ini.h"
 #include "sim/disk.h"
 #include "sim/flash_time.h"
 #include "sim/receiver.h"
@@ -12,6 +11,7 @@
 #include "sim/tap_table.h"
 #include "support/dirstack.h"
 #include "support/dst.h"
+#include "support/ini.h"
 #include "support/time.h"
 #include "tests/testlib/receiver_fixture.h"
 

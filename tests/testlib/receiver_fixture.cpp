@@ -1,12 +1,12 @@
 #include "tests/testlib/receiver_fixture.h"
 
-#include "core/tap_entry.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
 #include "sim/disk.h"
 #include "sim/plugin.h"
 #include "sim/setup.h"
-#include "tests/testlib/plugin_reset.h"
+#include "spine/plugin_reset.h"
+#include "spine/tap_entry.h"
 
 void ReceiverTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();

@@ -9,7 +9,7 @@
 
 #include "platform/tap_types.h"
 #include "sim/receiver.h"
-#include "tests/testlib/plugin_reset.h"
+#include "spine/plugin_reset.h"
 
 class ReceiverTest : public ::testing::Test {
  protected:

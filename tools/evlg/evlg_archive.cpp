@@ -10,8 +10,8 @@
 #include <system_error>
 #include <vector>
 
-#include "archive/inf_data.h"
 #include "capture/event_record.h"
+#include "support/inf_data.h"
 #include "support/paths.h"
 #include "tools/evlg/evlg_records.h"
 

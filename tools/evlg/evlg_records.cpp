@@ -7,9 +7,9 @@
 #include <fstream>
 #include <system_error>
 
-#include "archive/inf_data.h"
 #include "platform/tap_api.h"
 #include "playback/evlg_processing.h"
+#include "support/inf_data.h"
 #include "support/paths.h"
 #include "support/time.h"
 

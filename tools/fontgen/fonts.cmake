@@ -21,7 +21,7 @@ add_custom_command(OUTPUT ${EVLOGUE_FM_FONTS}
   DEPENDS fontgen-tool ${fontgen_EXE} ${carlito_regular}
   COMMENT "Rendering the compiled-in fonts"
   VERBATIM)
-target_sources(evlogue_plugin PRIVATE ${EVLOGUE_FM_FONTS})
+target_sources(evlogue_fonts PRIVATE ${EVLOGUE_FM_FONTS})
 
 set(EVLOGUE_UFNT_DIR ${CMAKE_BINARY_DIR}/fonts)
 set(ufnt_files)

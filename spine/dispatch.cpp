@@ -3,15 +3,17 @@
 #include "config/settings.h"
 #include "config_screen/config_screen.h"
 #include "core/cron.h"
+#include "core/firmware_screen.h"
 #include "core/globals.h"
 #include "core/keyhandler.h"
 #include "core/logging.h"
-#include "core/tap_entry.h"
 #include "external/ip_protocol.h"
 #include "external/web_request.h"
+#include "overlay/overlay_state.h"
 #include "platform/keys.h"
 #include "platform/tap_api.h"
 #include "playback/loader.h"
+#include "spine/tap_entry.h"
 
 static_assert(kIpEvlogueId == kEvlogueTapId);
 

@@ -1,11 +1,8 @@
 // The plug-in's entry points and top-level services.
 #pragma once
 
+#include "core/plugin_id.h"
 #include "platform/tap_types.h"
-
-/// The plug-in identifier, also the command word of the inter-plug-in protocol.
-constexpr dword kEvlogueTapId = 0x45564C0A;
-constexpr const char kEvlogueVersion[] = "1.2a";
 
 extern "C" {
 /// Start-up; 1 keeps the plug-in resident, 0 unloads it.
@@ -18,13 +15,3 @@ void __TAP_Init_(void** entries);
 
 /// Orderly shutdown, ending with TAP_Exit.
 void exitRoutine();
-/// 1 when the firmware's info box is on screen.
-int isInfoBoxVisible();
-/// Normal viewing mode without the firmware's info banner.
-void TAP_EnterNormalNoInfo();
-
-/// Deletes the overlay's two screen regions when they exist.
-void deleteOverlayRegions();
-/// The overlay's two screen regions (0: none).
-extern word rgnInfo;
-extern word rgnBase;

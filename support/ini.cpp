@@ -1,4 +1,4 @@
-#include "config/ini.h"
+#include "support/ini.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -283,6 +283,7 @@ int INISetString(const char* key, const char* value) {
     std::memcpy(out, key, keyLen);
     out += keyLen;
     *out++ = '=';
+    // NOLINTNEXTLINE(bugprone-not-null-terminated-result): the text goes on after the value
     std::memcpy(out, value, valueLen);
     out += valueLen;
     std::memcpy(out, rest, restLen + 1);
@@ -303,6 +304,7 @@ int INISetString(const char* key, const char* value) {
   std::memcpy(out, key, keyLen);
   out += keyLen;
   *out++ = '=';
+  // NOLINTNEXTLINE(bugprone-not-null-terminated-result): the text goes on after the value
   std::memcpy(out, value, valueLen);
   out += valueLen;
   std::memcpy(out, "\r\n", 3);

@@ -1,29 +1,7 @@
-#include "capture/plugin_files.h"
+#include "support/plugin_files.h"
 
 #include <cstdio>
 #include <cstring>
-
-namespace {
-
-// The receiver's `int` view of an inode number.
-int receiverInode(std::uint64_t inode) {
-  const auto low = static_cast<std::uint32_t>(inode);
-  return low <= 0x7FFFFFFFu ? static_cast<int>(low)
-                            : static_cast<int>(static_cast<std::int64_t>(low) - 0x100000000LL);
-}
-
-}  // namespace
-
-void pluginFileName(char* destination, std::size_t size, std::uint64_t inode,
-                    const char* extension) {
-  std::snprintf(destination, size, "%010d%s", receiverInode(inode), extension);
-}
-
-void pluginFilePath(char* destination, std::size_t size, std::uint64_t inode,
-                    const char* extension) {
-  std::snprintf(destination, size, "%s/%010d%s", kPluginFolderLinux, receiverInode(inode),
-                extension);
-}
 
 bool pluginFileInode(const char* name, const char* extension, std::uint32_t* inode) {
   if (name == nullptr || extension == nullptr) return false;

@@ -5,10 +5,11 @@
 #include "config/settings.h"
 #include "config_screen/config_screen.h"
 #include "core/globals.h"
-#include "core/tap_entry.h"
+#include "overlay/overlay_state.h"
 #include "platform/keys.h"
 #include "platform/tap_api.h"
 #include "sim/screen.h"
+#include "spine/tap_entry.h"
 #include "tests/testlib/receiver_fixture.h"
 
 namespace {

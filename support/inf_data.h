@@ -5,8 +5,8 @@
 // compared case-sensitively. Layout and chain rules: docs/inf-blocks.md.
 #pragma once
 
-#include "archive/inf_data_file.h"
 #include "platform/tap_types.h"
+#include "support/inf_data_file.h"
 
 /// 1 when the block `NameTag` exists. Once the file is open, `*PayloadSize`
 /// (optional) is set to 0 and then to the block's payload size when found.

@@ -1,4 +1,4 @@
-#include "overlay/geometry.h"
+#include "config/geometry.h"
 
 #include "config/settings.h"
 #include "core/logging.h"

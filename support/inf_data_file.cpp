@@ -1,4 +1,4 @@
-#include "archive/inf_data_file.h"
+#include "support/inf_data_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "external/html_decode.h"
+#include "support/html_decode.h"
 
 #include <cstring>
 

@@ -2,22 +2,14 @@
 #include "core/globals.h"
 #include "core/keyhandler.h"
 #include "core/logging.h"
-#include "core/tap_entry.h"
 #include "fonts/fm_font.h"
 #include "logos/logo_manager.h"
 #include "menu/osdmenu.h"
+#include "overlay/overlay_state.h"
 #include "platform/firmware_symbols.h"
 #include "platform/tap_api.h"
 #include "playback/loader.h"
-
-word rgnInfo = 0;
-word rgnBase = 0;
-
-void deleteOverlayRegions() {
-  if (rgnInfo != 0) TAP_Osd_Delete(rgnInfo);
-  if (rgnBase != 0) TAP_Osd_Delete(rgnBase);
-  rgnInfo = rgnBase = 0;
-}
+#include "spine/tap_entry.h"
 
 void exitRoutine() {
   LogWriteEntry(2, "Starting exitRoutine().");
@@ -36,13 +28,4 @@ void exitRoutine() {
   // still have needed it.
   resetFirmwareDat();
   TAP_Exit();
-}
-
-int isInfoBoxVisible() {
-  const auto* timer = static_cast<const byte*>(FW_iboxTimerId());
-  return timer != nullptr && *timer < 255 ? 1 : 0;
-}
-
-void TAP_EnterNormalNoInfo() {
-  if (FW_Appl_EnterNormal_t enterNormal = FW_Appl_EnterNormal()) enterNormal(0);
 }

@@ -1,34 +1,37 @@
-#include "tests/testlib/plugin_reset.h"
+#include "spine/plugin_reset.h"
 
-#include "archive/inf_data_file.h"
 #include "archive/message_box.h"
 #include "capture/epg_info.h"
 #include "capture/recording_monitor.h"
 #include "config/config_strings.h"
-#include "config/ini.h"
+#include "config/geometry.h"
 #include "config/language.h"
 #include "config/settings.h"
 #include "config_screen/config_screen.h"
 #include "core/cron.h"
-#include "core/firmware_dat.h"
 #include "core/globals.h"
 #include "core/keyhandler.h"
 #include "core/logging.h"
-#include "core/tap_entry.h"
+#include "fonts/fm_blend.h"
 #include "fonts/fm_font.h"
 #include "logos/logo_manager.h"
 #include "menu/osdmenu.h"
 #include "overlay/display.h"
-#include "overlay/geometry.h"
 #include "overlay/overlay_state.h"
+#include "platform/firmware_symbols.h"
 #include "playback/loader.h"
+#include "spine/tap_entry.h"
 #include "support/charset.h"
 #include "support/dirstack.h"
 #include "support/dst.h"
+#include "support/firmware_dat.h"
+#include "support/inf_data_file.h"
+#include "support/ini.h"
 #include "support/recfiles.h"
 
 void resetPluginState() {
   resetGlobalFlags();
+  resetFirmwareSymbols();
   resetSettings();
   resetDirStack();
   resetLogging();
@@ -53,6 +56,6 @@ void resetPluginState() {
   resetConfigStrings();
   resetConfigScreen();
   FM_ForgetGlyphCache();
+  FM_ResetBlendCache();
   resetLogoManager();
-  rgnInfo = rgnBase = 0;
 }

@@ -1,5 +1,5 @@
+#include "config/geometry.h"
 #include "config/settings.h"
-#include "overlay/geometry.h"
 
 const tFontData* geoFont = nullptr;
 int geoNotchWidth = 1;

@@ -1,18 +1,18 @@
-#include "archive/inf_data.h"
+#include "support/inf_data.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "core/logging.h"
 #include "platform/tap_api.h"
 #include "support/paths.h"
+#include "support/support_log.h"
 
 namespace {
 
 // Blocks behind a deleted one move down through a buffer of at most this size,
 // so a large payload never needs memory of its own size.
-constexpr std::int64_t kMoveChunk = 64 * 1024;
+constexpr std::int64_t kMoveChunk = std::int64_t{64} * 1024;
 
 enum class Removal { kRemoved, kUnchanged, kCut };
 
@@ -140,7 +140,7 @@ int infData_Get(const char* infFileName, const char* NameTag, dword* PayloadSize
   if (block.payloadSize > 0) {
     auto* payload = static_cast<byte*>(TAP_MemAlloc(block.payloadSize));
     if (payload == nullptr) {
-      char text[kPathSize + 2 * kInfDataMaxNameLength];
+      char text[kPathSize + static_cast<std::size_t>(2) * kInfDataMaxNameLength];
       std::snprintf(text, sizeof text, "failed to reserve %d bytes for %s:%s",
                     static_cast<int>(block.payloadSize), linuxPath, NameTag);
       LogEntryQZLibPrintf(1, "infData: %s", text);

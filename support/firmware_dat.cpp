@@ -1,9 +1,11 @@
-#include "core/firmware_dat.h"
+#include "support/firmware_dat.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "platform/tap_api.h"
 #include "support/dirstack.h"
+#include "support/plugin_files.h"
 
 namespace {
 
@@ -21,8 +23,7 @@ dword systemType = 0;
 // none has it.
 bool enterFolderWithFile() {
   if (TAP_Hdd_Exist(kFileName)) return true;
-  static const char* const places[] = {"/ProgramFiles/Settings/Evlogue", "/ProgramFiles/Settings",
-                                       "/ProgramFiles"};
+  static const char* const places[] = {kPluginFolder, "/ProgramFiles/Settings", "/ProgramFiles"};
   for (const char* place : places) {
     if (HDD_ChangeDir(place) && TAP_Hdd_Exist(kFileName)) return true;
   }
@@ -80,7 +81,8 @@ int LoadFirmwareDat(const byte** file, const byte** firstRecord, const byte** en
   if (file != nullptr) *file = image;
   if (firstRecord != nullptr) *firstRecord = image + kFirmwareDatHeaderSize;
   if (end != nullptr)
-    *end = image + kFirmwareDatHeaderSize + recordCount() * kFirmwareDatRecordSize;
+    *end = image + kFirmwareDatHeaderSize +
+           static_cast<std::size_t>(recordCount()) * kFirmwareDatRecordSize;
   return 1;
 }
 

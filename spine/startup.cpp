@@ -7,12 +7,11 @@
 #include "capture/recording_monitor.h"
 #include "config/language.h"
 #include "config/settings.h"
+#include "config_screen/config_screen.h"
 #include "core/cron.h"
-#include "core/firmware_dat.h"
 #include "core/globals.h"
 #include "core/keyhandler.h"
 #include "core/logging.h"
-#include "core/tap_entry.h"
 #include "fonts/fmuc_font.h"
 #include "menu/osdmenu.h"
 #include "overlay/display.h"
@@ -20,6 +19,8 @@
 #include "platform/firmware_symbols.h"
 #include "platform/tap_api.h"
 #include "playback/loader.h"
+#include "spine/tap_entry.h"
+#include "support/firmware_dat.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ extern "C" int TAP_Main(void) {
   connectDialogs();
   gOverlayRememberKey = keypressRemember;
   gOverlayArchiveKey = keypressPrepareArchive;
+  gOverlayMenuKey = keypressDisplayConfig;
   gCronRec = cronRegisterEvent(mFreqScan, TAP_GetTick() + 10, &listRecordings);
   gCronHouse = cronRegisterEvent(mFreqHouse, TAP_GetTick() + 30000, &performHousekeeping);
   return 1;

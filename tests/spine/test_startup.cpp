@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstring>
 
-#include "core/firmware_dat.h"
 #include "platform/tap_api.h"
 #include "sim/disk.h"
 #include "sim/setup.h"
+#include "support/firmware_dat.h"
 #include "tests/testlib/receiver_fixture.h"
 
 namespace {
