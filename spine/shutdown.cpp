@@ -1,4 +1,3 @@
-#include "core/firmware_dat.h"
 #include "core/globals.h"
 #include "core/keyhandler.h"
 #include "core/logging.h"
@@ -10,6 +9,7 @@
 #include "platform/tap_api.h"
 #include "playback/loader.h"
 #include "spine/tap_entry.h"
+#include "support/firmware_dat.h"
 
 void exitRoutine() {
   LogWriteEntry(2, "Starting exitRoutine().");
