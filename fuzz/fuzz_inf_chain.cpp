@@ -51,9 +51,12 @@ std::uint32_t u32At(const std::string& s, std::size_t at) {
   return v;
 }
 
-// The chain rules on the bytes behind the firmware data: the first block of
-// `name`, its payload into `payload`; false when the chain has none.
-bool modelFind(const std::string& chain, const std::string& name, std::string* payload) {
+// The chain rules on the bytes behind the firmware data: walks the chain to
+// where it stops (into `end`), and finds the first block of `name`, its
+// payload into `payload` (false when the chain has none).
+bool modelWalk(const std::string& chain, const std::string& name, std::string* payload,
+               std::size_t* end) {
+  bool found = false;
   std::size_t at = 0;
   while (at + 12 <= chain.size() && chain.compare(at, 4, "TFr+") == 0) {
     const std::uint64_t nameLength = u32At(chain, at + 4);
@@ -61,27 +64,28 @@ bool modelFind(const std::string& chain, const std::string& name, std::string* p
     if (nameLength == 0 || nameLength > 256) break;
     if (at + 12 + nameLength + payloadSize > chain.size()) break;
     const std::string field = chain.substr(at + 12, nameLength);
-    if (std::string(field.c_str()) == name) {
+    if (!found && std::string(field.c_str()) == name) {
       *payload = chain.substr(at + 12 + nameLength, payloadSize);
-      return true;
+      found = true;
     }
     at += 12 + nameLength + payloadSize;
   }
-  return false;
+  *end = at;
+  return found;
+}
+
+bool modelFind(const std::string& chain, const std::string& name, std::string* payload) {
+  std::size_t end = 0;
+  return modelWalk(chain, name, payload, &end);
 }
 
 // Whether the chain rules read the bytes behind the firmware data to their
 // very end: only then may Set and Delete change the file.
 bool modelReachesEnd(const std::string& chain) {
-  std::size_t at = 0;
-  while (at + 12 <= chain.size() && chain.compare(at, 4, "TFr+") == 0) {
-    const std::uint64_t nameLength = u32At(chain, at + 4);
-    const std::uint64_t payloadSize = u32At(chain, at + 8);
-    if (nameLength == 0 || nameLength > 256) break;
-    if (at + 12 + nameLength + payloadSize > chain.size()) break;
-    at += 12 + nameLength + payloadSize;
-  }
-  return at == chain.size();
+  std::string payload;
+  std::size_t end = 0;
+  modelWalk(chain, "", &payload, &end);
+  return end == chain.size();
 }
 
 std::string block(const std::string& name, const std::string& payload) {

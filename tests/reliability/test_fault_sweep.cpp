@@ -24,38 +24,12 @@ namespace {
 const std::string kBin = EVLOGUE_BIN_DIR;
 const std::string kOldIni = "LoggingLevel=3\r\n";
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 std::string road() {
-  return readFile(std::string(EVLOGUE_SOURCE_DIR) + "/tests/reliability/road.scn");
+  return readHostFile(std::string(EVLOGUE_SOURCE_DIR) + "/tests/reliability/road.scn");
 }
 
 std::string outBase() {
   return std::string(EVLOGUE_TEST_OUT) + "/fault-sweep/" + std::to_string(getpid());
-}
-
-// Runs a command; its exit status and its output.
-int shell(const std::string& command, std::string* output) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  char buffer[512];
-  output->clear();
-  while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) *output += buffer;
-  const int raw = pipe != nullptr ? pclose(pipe) : -1;
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-// The calls of `kind` that the run made, from the summary line in its sim.log.
-long long callsOf(const std::string& simLog, const std::string& kind) {
-  const std::size_t line = simLog.rfind("system-library calls: ");
-  if (line == std::string::npos) return -1;
-  const std::size_t at = simLog.find(" " + kind + " ", line);
-  if (at == std::string::npos) return -1;
-  return std::stoll(simLog.substr(at + kind.size() + 2));
 }
 
 std::set<std::string> lines(const std::string& text) {
@@ -72,7 +46,7 @@ std::set<std::string> lines(const std::string& text) {
 std::string pluginLogs(const std::string& out) {
   std::string text;
   for (const auto& entry : fs::recursive_directory_iterator(out + "/disk"))
-    if (entry.path().extension() == ".log") text += readFile(entry.path().string());
+    if (entry.path().extension() == ".log") text += readHostFile(entry.path().string());
   return text;
 }
 
@@ -110,8 +84,8 @@ const CleanRun& cleanRun() {
     const std::string scenario = writeScenarioFile(outBase(), "road", road());
     const SimRun run = runSimulator("--scenario " + scenario + " --out " + out);
     EXPECT_EQ(run.status, 0) << run.output;
-    clean.simLog = readFile(out + "/sim.log");
-    clean.ini = readFile(out + "/disk/ProgramFiles/Settings/Evlogue/Evlogue.ini");
+    clean.simLog = readHostFile(out + "/sim.log");
+    clean.ini = readHostFile(out + "/disk/ProgramFiles/Settings/Evlogue/Evlogue.ini");
     clean.logLines = lines(pluginLogs(out));
   }
   return clean;
@@ -121,7 +95,7 @@ const CleanRun& cleanRun() {
 std::vector<std::string> diskProblems(const std::string& out, int status, const CleanRun& clean,
                                       const std::string& kind) {
   std::vector<std::string> problems;
-  const std::string simLog = readFile(out + "/sim.log");
+  const std::string simLog = readHostFile(out + "/sim.log");
   // Without the firmware description the plug-in cannot run: it says so and
   // ends at start-up, which is the one way a fault may unload it.
   const bool noFirmwareDat = simLog.find("] fault open #") != std::string::npos &&
@@ -133,17 +107,17 @@ std::vector<std::string> diskProblems(const std::string& out, int status, const 
   const fs::path folder = out + "/disk/ProgramFiles/Settings/Evlogue";
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (entry.path().extension() != ".EVLG") continue;
-    if (shell(kBin + "/evlg check " + entry.path().string(), &output) != 0)
+    if (runCommand(kBin + "/evlg check " + entry.path().string(), &output) != 0)
       problems.push_back("evlg check: " + output);
   }
   for (const auto& entry : fs::directory_iterator(out + "/disk/DataFiles")) {
     if (entry.path().extension() != ".inf") continue;
-    const int result = shell(kBin + "/evlg check " + entry.path().string(), &output);
+    const int result = runCommand(kBin + "/evlg check " + entry.path().string(), &output);
     // A .inf without an archive block is the old state before the first one.
     if (result != 0 && output.find("no \"EVLGARCHIVE\" block") == std::string::npos)
       problems.push_back("evlg check: " + output);
   }
-  const std::string ini = readFile(folder.string() + "/Evlogue.ini");
+  const std::string ini = readHostFile(folder.string() + "/Evlogue.ini");
   if (ini != kOldIni && ini != clean.ini) problems.push_back("Evlogue.ini is neither old nor new");
   // The failed call must show in the plug-in's log, unless it was the log's own write.
   const std::size_t fired = simLog.find("] fault " + kind + " #");
@@ -173,7 +147,7 @@ TEST_P(FaultSweep, EveryCallOfTheRoadFailsInTurnAndTheDiskStaysSound) {
   const Sweep sweep = GetParam();
   const CleanRun& clean = cleanRun();
   ASSERT_NE(clean.ini, kOldIni) << "the road did not save the settings";
-  const long long calls = callsOf(clean.simLog, sweep.kind);
+  const long long calls = simCallsOf(clean.simLog, sweep.kind);
   ASSERT_GT(calls, 0) << "the road makes no " << sweep.kind << " call";
   const std::string out = outBase() + "/" + sweep.kind + "-" + sweep.mode;
   long long tried = 0;

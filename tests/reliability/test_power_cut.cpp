@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/event_record.h"
 #include "tests/testlib/sim_process.h"
 
 namespace fs = std::filesystem;
@@ -24,30 +25,6 @@ namespace {
 const std::string kBin = EVLOGUE_BIN_DIR;
 const std::string kSource = std::string(EVLOGUE_SOURCE_DIR) + "/tests/reliability/";
 const std::string kOldIni = "LoggingLevel=2\r\nAutoArchive=1\r\n";
-constexpr long long kRecordSize = 8892;
-
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-int shell(const std::string& command, std::string* output) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  char buffer[512];
-  output->clear();
-  while (pipe != nullptr && std::fgets(buffer, sizeof buffer, pipe) != nullptr) *output += buffer;
-  const int raw = pipe != nullptr ? pclose(pipe) : -1;
-  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
-long long callsOf(const std::string& simLog, const std::string& kind) {
-  const std::size_t line = simLog.rfind("system-library calls: ");
-  if (line == std::string::npos) return -1;
-  const std::size_t at = simLog.find(" " + kind + " ", line);
-  return at == std::string::npos ? -1 : std::stoll(simLog.substr(at + kind.size() + 2));
-}
 
 long long count(const std::string& text, const std::string& what) {
   long long n = 0;
@@ -85,9 +62,9 @@ const Clean& cleanRun(const std::string& base) {
     const SimRun run =
         runSimulator("--scenario " + kSource + "power_road.scn --out " + base + "/clean");
     EXPECT_EQ(run.status, 0) << run.output;
-    const std::string simLog = readFile(base + "/clean/sim.log");
-    for (int k = 0; k < 4; k++) clean.calls[k] = callsOf(simLog, kKinds[k]);
-    clean.ini = readFile(base + "/clean" + kPluginFolder + "Evlogue.ini");
+    const std::string simLog = readHostFile(base + "/clean/sim.log");
+    for (int k = 0; k < 4; k++) clean.calls[k] = simCallsOf(simLog, kKinds[k]);
+    clean.ini = readHostFile(base + "/clean" + kPluginFolder + "Evlogue.ini");
   }
   return clean;
 }
@@ -113,7 +90,7 @@ TEST_P(PowerCut, TheDiskIsSoundAfterTheCutAndTheRunGoesOn) {
         std::string(kKinds[kind]) + " " + std::to_string(n) + " cut=" + std::to_string(percent);
     SCOPED_TRACE("seed " + std::to_string(seed) + ": " + cut);
     const std::string out = base + "/seed-" + std::to_string(seed);
-    std::string road = readFile(kSource + "power_road.scn");
+    std::string road = readHostFile(kSource + "power_road.scn");
     const std::string scenario =
         writeScenarioFile(base, "cut-" + std::to_string(seed), "fault " + cut + "\n" + road);
     const SimRun cutRun = runSimulator("--scenario " + scenario + " --out " + out);
@@ -125,7 +102,7 @@ TEST_P(PowerCut, TheDiskIsSoundAfterTheCutAndTheRunGoesOn) {
     // Records the plug-in had begun to write before the cut, and what is on the disk.
     const std::string film = out + "/disk/DataFiles/Film.rec.inf";
     const long long begun =
-        count(readFile(out + kPluginFolder + "Logs/Evlogue.log"), "  Sequence = ");
+        count(readHostFile(out + kPluginFolder + "Logs/Evlogue.log"), "  Sequence = ");
     const std::string evlg = evlgOf(out, film);
 
     const SimRun resumed =
@@ -135,20 +112,20 @@ TEST_P(PowerCut, TheDiskIsSoundAfterTheCutAndTheRunGoesOn) {
     std::string output;
     for (const auto& entry : fs::directory_iterator(out + kPluginFolder)) {
       if (entry.path().extension() == ".EVLG") {
-        EXPECT_EQ(shell(kBin + "/evlg check " + entry.path().string(), &output), 0) << output;
+        EXPECT_EQ(runCommand(kBin + "/evlg check " + entry.path().string(), &output), 0) << output;
       }
     }
     for (const auto& entry : fs::directory_iterator(out + "/disk/DataFiles")) {
       if (entry.path().extension() != ".inf") continue;
-      if (shell(kBin + "/evlg check " + entry.path().string(), &output) != 0) {
+      if (runCommand(kBin + "/evlg check " + entry.path().string(), &output) != 0) {
         EXPECT_NE(output.find("no \"EVLGARCHIVE\" block"), std::string::npos) << output;
       }
     }
     const long long kept = evlg.empty() || !fs::exists(evlg)
                                ? 0
-                               : static_cast<long long>(fs::file_size(evlg)) / kRecordSize;
+                               : static_cast<long long>(fs::file_size(evlg)) / kEvlgRecordSize;
     EXPECT_GE(kept, begun - 1) << "records lost: " << begun - kept;
-    const std::string ini = readFile(out + kPluginFolder + "Evlogue.ini");
+    const std::string ini = readHostFile(out + kPluginFolder + "Evlogue.ini");
     EXPECT_TRUE(ini == kOldIni || ini == clean.ini) << ini;
     std::printf("seed %d: cut at %s; %lld records begun, %lld kept\n", seed, cut.c_str(), begun,
                 kept);
