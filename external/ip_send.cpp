@@ -1,16 +1,29 @@
+#include "core/logging.h"
 #include "external/ip_protocol.h"
 #include "external/tap_table.h"
 
 namespace {
 
+// Sends `code` to `tapId`; an answer that finds no running plug-in (it has
+// stopped, or its file cannot be read to learn its id) is logged, as the
+// requester will wait for it in vain.
+dword sendTo(dword tapId, dword code, dword param2) {
+  bool found = false;
+  const dword result = tapSendEventTo(tapId, kIpEvent, code, param2, &found);
+  if (!found)
+    LogPrintf(2, "Message %lu not sent: TAP [0x%08lx] was not found running.",
+              static_cast<unsigned long>(code), static_cast<unsigned long>(tapId));
+  return result;
+}
+
 dword send(dword tapId, dword code) {
-  return HDD_TAP_SendEvent(tapId, false, kIpEvent, code, kIpEvlogueId);
+  return sendTo(tapId, code, kIpEvlogueId);
 }
 
 dword sendBlock(dword tapId, dword code, IpRequestBlock* block) {
   if (block == nullptr) return 0;
   block->requester = kIpEvlogueId;
-  return HDD_TAP_SendEvent(tapId, false, kIpEvent, code, ptrToWord(block));
+  return sendTo(tapId, code, ptrToWord(block));
 }
 
 }  // namespace

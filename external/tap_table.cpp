@@ -30,15 +30,25 @@ dword callSlot(const byte* table, dword* current, int slot, dword event, dword p
 
 }  // namespace
 
+dword tapSendEventTo(dword tapId, dword event, dword param1, dword param2, bool* found) {
+  *found = false;
+  const auto* table = static_cast<const byte*>(FW_tapTask());
+  auto* current = static_cast<dword*>(FW_curTapTask());
+  if (table == nullptr || current == nullptr || tapId == 0) return 0;
+  const int slot = HDD_TAP_GetIndexByID(tapId);
+  if (slot < 0 || slot >= kTapTableSlots) return 0;
+  *found = true;
+  return callSlot(table, current, slot, event, param1, param2);
+}
+
 dword HDD_TAP_SendEvent(dword tapId, bool allowParamInterception, dword event, dword param1,
                         dword param2) {
   const auto* table = static_cast<const byte*>(FW_tapTask());
   auto* current = static_cast<dword*>(FW_curTapTask());
   if (table == nullptr || current == nullptr) return 0;
   if (tapId != 0) {
-    const int slot = HDD_TAP_GetIndexByID(tapId);
-    if (slot < 0 || slot >= kTapTableSlots) return 0;
-    return callSlot(table, current, slot, event, param1, param2);
+    bool found = false;
+    return tapSendEventTo(tapId, event, param1, param2, &found);
   }
   dword result = 0;
   for (int slot = 0; slot < kTapTableSlots; slot++) {

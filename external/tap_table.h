@@ -14,6 +14,9 @@ constexpr int kTapSlotBytes = 44;
 /// when the table is missing or the id is not running.
 dword HDD_TAP_SendEvent(dword tapId, bool allowParamInterception, dword event, dword param1,
                         dword param2);
+/// HDD_TAP_SendEvent to the one plug-in `tapId` (not 0); `found` tells whether
+/// it was running, so a sender can tell an answer that went nowhere.
+dword tapSendEventTo(dword tapId, dword event, dword param1, dword param2, bool* found);
 
 /// Slot 0-15 of the running plug-in `tapId`, or -1. Reads the plug-in files.
 int HDD_TAP_GetIndexByID(dword tapId);

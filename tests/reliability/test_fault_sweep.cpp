@@ -58,9 +58,15 @@ bool knownSilent(const std::string& note) {
     const char* call;
     const char* target;
   } kSilent[] = {
-      {"write", "/Logos/"},                    // the logo list and cache are rebuilt when damaged
-      {"open", "/Logos/"},  {"open", ".INF"},  // the link test: taken as "no link yet"
-      {"open", ".ARCH"},    {"open", ".rec.inf"}, {"msync", ""},
+      {"write", "/Logos/"},  // the logo list and cache are rebuilt when damaged
+      {"open", "/Logos/"},
+      {"open", ".INF"},  // the link test: taken as "no link yet"
+      {"open", ".ARCH"},
+      {"open", ".rec.inf"},
+      {"msync", ""},
+      // Its own file, read while looking up a requester's id: a free or
+      // unreadable slot is skipped and the answer still arrives.
+      {"open", "/Evlogue.tap"},
   };
   for (const auto& s : kSilent)
     if (note.find(std::string("fault ") + s.call + " #") != std::string::npos &&
@@ -72,6 +78,7 @@ bool knownSilent(const std::string& note) {
 struct CleanRun {
   std::string simLog;
   std::string ini;
+  std::string logs;
   std::set<std::string> logLines;
 };
 
@@ -86,7 +93,8 @@ const CleanRun& cleanRun() {
     EXPECT_EQ(run.status, 0) << run.output;
     clean.simLog = readHostFile(out + "/sim.log");
     clean.ini = readHostFile(out + "/disk/ProgramFiles/Settings/Evlogue/Evlogue.ini");
-    clean.logLines = lines(pluginLogs(out));
+    clean.logs = pluginLogs(out);
+    clean.logLines = lines(clean.logs);
   }
   return clean;
 }
@@ -147,6 +155,10 @@ TEST_P(FaultSweep, EveryCallOfTheRoadFailsInTurnAndTheDiskStaysSound) {
   const Sweep sweep = GetParam();
   const CleanRun& clean = cleanRun();
   ASSERT_NE(clean.ini, kOldIni) << "the road did not save the settings";
+  for (const char* line :
+       {"Evlogue external archive request success, sending 'ipSendArchiveSuccess'.",
+        "External request from TAP [0x50454552], to check for EVLG."})
+    ASSERT_NE(clean.logs.find(line), std::string::npos) << "the road's peer requests: " << line;
   const long long calls = simCallsOf(clean.simLog, sweep.kind);
   ASSERT_GT(calls, 0) << "the road makes no " << sweep.kind << " call";
   const std::string out = outBase() + "/" + sweep.kind + "-" + sweep.mode;
