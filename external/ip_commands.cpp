@@ -8,6 +8,7 @@
 #include "external/tap_table.h"
 #include "platform/tap_api.h"
 #include "playback/loader.h"
+#include "support/paths.h"
 
 namespace {
 
@@ -65,6 +66,16 @@ dword ipCommandProcessor(dword /*event*/, dword code, dword param2) {
           !terminated(block.directory, sizeof block.directory)) {
         LogPrintf(2, "Request block from TAP [0x%08lx] has a name without its end, refused.",
                   static_cast<unsigned long>(block.requester));
+        if (code == IP_ShowInfo)
+          ipSendShowInfoFailed(block.requester);
+        else
+          ipSendArchiveFailed(block.requester);
+        break;
+      }
+      if (pathClimbs(block.fileName) || pathClimbs(block.directory)) {
+        LogPrintf(
+            2, "Request block from TAP [0x%08lx] has a name that leads out of its folder, refused.",
+            static_cast<unsigned long>(block.requester));
         if (code == IP_ShowInfo)
           ipSendShowInfoFailed(block.requester);
         else

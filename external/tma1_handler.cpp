@@ -13,6 +13,7 @@
 #include "platform/tap_api.h"
 #include "playback/loader.h"
 #include "support/files.h"
+#include "support/paths.h"
 
 namespace {
 
@@ -196,6 +197,17 @@ dword TMA1_Handler(dword /*event*/, dword address, dword /*unused*/) {
   if (!joined(directory, mount, body.dir) || !joined(infName, fileName, ".inf")) {
     // A cut name would name another file: such a recording is not found.
     LogWriteEntry(1, "TMA1 file or directory name too long.");
+    const WebEcho echo{body.file, body.dir, body.fileHex, body.inode};
+    if (function == Function::Archive)
+      webReplyArchive(&reply, 12, echo);
+    else
+      webReplyNoRecords(&reply, 2, 0, echo);
+    finish(request, reply);
+    return 0;
+  }
+  if (pathClimbs(directory) || pathClimbs(infName)) {
+    // ".." would lead out of the folder the request names: not found.
+    LogWriteEntry(1, "TMA1 file or directory name leads out of its folder, refused.");
     const WebEcho echo{body.file, body.dir, body.fileHex, body.inode};
     if (function == Function::Archive)
       webReplyArchive(&reply, 12, echo);

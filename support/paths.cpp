@@ -156,3 +156,15 @@ void ConvertPathType(const char* source, char* destination, int wanted) {
     default: break;
   }
 }
+
+bool pathClimbs(const char* path) {
+  if (path == nullptr) return false;
+  for (const char* part = path;; part++) {
+    const char* end = std::strchr(part, '/');
+    const std::size_t length =
+        end == nullptr ? std::strlen(part) : static_cast<std::size_t>(end - part);
+    if (length == 2 && part[0] == '.' && part[1] == '.') return true;
+    if (end == nullptr) return false;
+    part = end;
+  }
+}

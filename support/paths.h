@@ -24,3 +24,8 @@ int GetPathType(const char* path);
 /// the empty string when the combination cannot be converted. Results longer
 /// than the buffer are cut.
 void ConvertPathType(const char* source, char* destination, int wanted);
+
+/// Whether `path` has a ".." part (between slashes, or at its start or end),
+/// which would lead out of the folder it names. Names that come from outside
+/// (another plug-in, the web front end) are refused when it has.
+bool pathClimbs(const char* path);

@@ -77,6 +77,20 @@ TEST_F(PathTest, ConversionTable) {
   }
 }
 
+TEST(PathClimbs, OnlyADotDotPartClimbs) {
+  const struct {
+    const char* path;
+    bool climbs;
+  } cases[] = {
+      {"..", true},         {"../x", true},           {"/DataFiles/..", true},
+      {"/a/../b", true},    {"a/..", true},           {"/mnt/hd/DataFiles", false},
+      {"Film..rec", false}, {"..Film", false},        {"Film..", false},
+      {".", false},         {"/./DataFiles/", false}, {"...", false},
+      {"", false},          {nullptr, false},         {"//..//", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pathClimbs(c.path), c.climbs) << (c.path ? c.path : "null");
+}
+
 TEST_F(PathTest, TypesOfSpecialForms) {
   EXPECT_EQ(GetPathType(nullptr), PATH_NAME);
   EXPECT_EQ(GetPathType(""), PATH_NAME);

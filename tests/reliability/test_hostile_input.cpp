@@ -1,0 +1,364 @@
+// Hostile input from outside, through the plug-in's real entry points: web
+// front end requests through `TMA1_Handler` (event 0x0C01), inter-plug-in
+// request blocks (event 0x0C00), and damaged EVLG files and `.inf` block
+// chains read by the loader on a web request. Each must give a valid JSON
+// reply or a clear log line, never a crash, and change no file it should not.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "capture/event_record.h"
+#include "config/settings.h"
+#include "core/globals.h"
+#include "external/ip_protocol.h"
+#include "external/web_request.h"
+#include "sim/arena.h"
+#include "tests/playback/loader_fixture.h"
+#include "tests/testlib/json_check.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using loadertest::record;
+
+// Every file of the receiver's disk but the plug-in's logs, by path: whole,
+// or for a media file (larger than 4 MB) its size and first 64 KB.
+using Disk = std::map<std::string, std::string>;
+
+std::string changes(const Disk& before, const Disk& after, const std::string& allowed = "") {
+  std::string text;
+  for (const auto& [path, content] : after) {
+    const auto old = before.find(path);
+    if (old == before.end())
+      text += "new " + path + "; ";
+    else if (old->second != content && path != allowed)
+      text += "changed " + path + "; ";
+  }
+  for (const auto& [path, content] : before)
+    if (!after.count(path) && path != allowed) text += "removed " + path + "; ";
+  return text;
+}
+
+class HostileInputTest : public loadertest::LoaderTest {
+ protected:
+  void SetUp() override {
+    loadertest::LoaderTest::SetUp();
+    mValLogging = 3;
+  }
+
+  Disk disk() {
+    Disk files;
+    const fs::path root = fs::path(sim::hostPath("/mnt/hd/DataFiles")).parent_path();
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (!entry.is_regular_file() || entry.path().string().find("/Logs/") != std::string::npos)
+        continue;
+      const std::string receiverPath = "/mnt/hd/" + fs::relative(entry.path(), root).string();
+      if (entry.file_size() <= (4u << 20)) {
+        files[entry.path().string()] = diskFile(receiverPath);
+        continue;
+      }
+      std::ifstream in(entry.path(), std::ios::binary);
+      std::string head(64 * 1024, '\0');
+      in.read(head.data(), static_cast<std::streamsize>(head.size()));
+      files[entry.path().string()] = std::to_string(entry.file_size()) + ":" + head;
+    }
+    return files;
+  }
+
+  char* arenaBytes(const std::string& bytes) {
+    auto* p = static_cast<char*>(sim::arenaAlloc(bytes.size() + 1));
+    std::memcpy(p, bytes.data(), bytes.size());
+    p[bytes.size()] = '\0';
+    return p;
+  }
+
+  // Hands a request to the plug-in as the front end does, with the body's
+  // stated length `stated` (its size when negative); the reply, released.
+  std::string ask(const std::string& function, const std::string& body, long stated = -1) {
+    auto* request = static_cast<TMA1Request*>(sim::arenaAlloc(sizeof(TMA1Request)));
+    std::memset(request, 0, sizeof *request);
+    request->function = ptrToWord(arenaBytes(function));
+    request->post = ptrToWord(arenaBytes(body));
+    request->postLength = static_cast<sdword>(stated < 0 ? static_cast<long>(body.size()) : stated);
+    event(EVT_TMA1, ptrToWord(request), 0);
+    EXPECT_EQ(request->status, kWebStatusDone);
+    std::string reply;
+    if (request->reply != 0)
+      reply.assign(wordToPtr<const char>(request->reply), request->replyLength);
+    request->status = kWebStatusRelease;
+    event(EVT_TMA1, ptrToWord(request), 0);
+    return reply;
+  }
+
+  // A recording Film of five processed records with texts.
+  std::uint64_t film() {
+    const std::uint64_t inode = makeRecording("Film", t(0), 100, 6000);
+    std::vector<EventRecord> set;
+    for (int i = 0; i < 5; i++) {
+      set.push_back(record(t(20 * i), t(20 * i + 20), 1200 * i, 1200 * i, static_cast<word>(i + 1),
+                           "Programme"));
+      std::snprintf(set.back().text, sizeof set.back().text, "Text %d", i);
+      set.back().nextrecord = i == 4 ? 0 : i + 1;
+    }
+    writeEvlg(inode, set);
+    return inode;
+  }
+
+  int tried_ = 0;
+};
+
+std::string code(const std::string& reply) {
+  const std::size_t at = reply.find("\"error_code\":");
+  if (at == std::string::npos) return "";
+  return reply.substr(at + 13, reply.find(',', at) - at - 13);
+}
+
+TEST_F(HostileInputTest, WebRequestsGetValidJsonAndChangeNothing) {
+  film();
+  const std::string big(100 * 1024, 'x');
+  const std::string line10k(10 * 1024, 'y');
+  const std::string line7k(7 * 1024, 'y');
+  const std::string film = "dir=/DataFiles\nfile=Film.rec";
+  const struct {
+    const char* name;
+    std::string body;
+    long stated;       // -1: the body's size
+    const char* code;  // the "error_code" for "getall"
+  } cases[] = {
+      {"a body of 100 KB", big, -1, "997"},
+      {"a body of 100 KB stated shorter, no NUL within", big, 8000, "997"},
+      {"a stated length past the body", film, 100000, "997"},
+      {"a line of 10 KB", film + "\nfile=" + line10k, -1, "997"},
+      {"a line of 7 KB is ignored whole", film + "\nfile=" + line7k, -1, "0"},
+      {"a NUL inside the body ends it", std::string("dir=/DataFiles\0file=Film.rec", 28), -1,
+       "999"},
+      {"bad hex: letters", "dir=/DataFiles\nfile_hex=zzzz", -1, "2"},
+      {"bad hex: odd length", "dir=/DataFiles\nfile_hex=46696C6D2", -1, "2"},
+      {"bad hex: a NUL byte", "dir=/DataFiles\nfile_hex=0046", -1, nullptr},
+      {"hex of the name", "dir=/DataFiles\nfile_hex=46696C6D2E726563", -1, "0"},
+      {"hex of a climb out", "dir=/DataFiles\nfile_hex=2E2E2F2E2E2F6574632F706173737764", -1, "2"},
+      {"a quote in the name", "dir=/DataFiles\nfile=F\"ilm.rec", -1, "2"},
+      {"a backslash in the name", "dir=/DataFiles\nfile=Fi\\lm.rec\\", -1, "2"},
+      {"control bytes in the name", "dir=/DataFiles\nfile=\x01\x02\x1b[2J\x7f", -1, "2"},
+      {"invalid UTF-8 in the name", "dir=/DataFiles\nfile=\xff\xfe\xc3\x28\xe2\x82", -1, "2"},
+      {"a quote and a backslash in the folder", "dir=/Data\"Fi\\les\nfile=Film.rec", -1, "2"},
+      {"a folder that climbs out", "dir=/DataFiles/../../..\nfile=etc/passwd", -1, "2"},
+      {"a folder that climbs out and back", "dir=/DataFiles/../DataFiles\nfile=Film.rec", -1, "2"},
+      {"a name that climbs out and back", "dir=/DataFiles\nfile=../DataFiles/Film.rec", -1, "2"},
+      {"hex of a name that climbs out and back",
+       "dir=/DataFiles\nfile_hex=2E2E2F4461746146696C65732F46696C6D2E726563", -1, "2"},
+      {"the settings named as a recording", "dir=/ProgramFiles/Settings/Evlogue\nfile=Evlogue.ini",
+       -1, "2"},
+      {"a huge inode", film + "\ninode=99999999999999", -1, "0"},
+      {"a negative inode", film + "\ninode=-5", -1, "0"},
+      {"lines without values", "=\n==\ndir\nfile\n\r\n\r\n", -1, "999"},
+      {"only line ends", std::string(4000, '\n'), -1, "999"},
+      {"keys repeated a thousand times",
+       [] {
+         std::string s;
+         for (int i = 0; i < 1000; i++) s += "dir=/D\n";
+         return s;
+       }(),
+       -1, "999"},
+  };
+  const char* functions[] = {"getall", "getlive", "archive"};
+  for (const auto& c : cases) {
+    for (const char* function : functions) {
+      SCOPED_TRACE(std::string(c.name) + ", " + function);
+      const Disk before = disk();
+      const std::string reply = ask(function, c.body, c.stated);
+      ++tried_;
+      EXPECT_EQ(jsonProblem(reply), "") << reply.substr(0, 400);
+      if (c.code && std::strcmp(function, "getall") == 0) {
+        EXPECT_EQ(code(reply), c.code);
+      }
+      // Only an archive that succeeded writes, and only into Film's .inf.
+      const std::string allowed = code(reply) == "0" && std::strcmp(function, "archive") == 0
+                                      ? sim::hostPath("/mnt/hd/DataFiles/Film.rec.inf")
+                                      : "";
+      EXPECT_EQ(changes(before, disk(), allowed), "");
+    }
+  }
+  // Hostile function names.
+  for (const std::string& function : {std::string("get\"all\\"), std::string(""),
+                                      std::string(10 * 1024, 'g'), std::string("\xff\x01")}) {
+    const std::string reply = ask(function, film);
+    ++tried_;
+    EXPECT_EQ(jsonProblem(reply), "") << reply;
+    EXPECT_EQ(code(reply), "998");
+  }
+  RecordProperty("hostile_web_requests", tried_);
+  std::printf("hostile web requests: %d\n", tried_);
+}
+
+TEST_F(HostileInputTest, HostileRequestBlocksLeaveALogLineAndChangeNothing) {
+  film();
+  const std::string nameFull(256, 'N');
+  const struct {
+    const char* name;
+    dword code;
+    std::string file;  // 256 bytes copied as they are: no NUL when full
+    std::string directory;
+    dword inode;
+    const char* line;  // the log line it must leave
+  } cases[] = {
+      {"code 2, the file name without its end", IP_ShowInfo, nameFull, "/mnt/hd/DataFiles", 0,
+       "has a name without its end, refused."},
+      {"code 17, the file name without its end", IP_PrepareArchive, nameFull, "/mnt/hd/DataFiles",
+       0, "has a name without its end, refused."},
+      {"code 17, the folder without its end", IP_PrepareArchive, "Film.rec.inf", nameFull, 0,
+       "has a name without its end, refused."},
+      {"code 2, both without their ends", IP_ShowInfo, nameFull, nameFull, 0xFFFFFFFF,
+       "has a name without its end, refused."},
+      {"code 17, a folder that climbs out", IP_PrepareArchive, "passwd",
+       "/mnt/hd/DataFiles/../../../etc", 0xFFFFFFFF, "leads out of its folder, refused."},
+      {"code 17, a folder that climbs out and back", IP_PrepareArchive, "Film.rec.inf",
+       "/mnt/hd/DataFiles/../DataFiles", 0, "leads out of its folder, refused."},
+      {"code 2, a name that climbs out and back", IP_ShowInfo, "../DataFiles/Film.rec.inf",
+       "/mnt/hd/DataFiles", 0, "leads out of its folder, refused."},
+      {"code 17, control bytes and invalid UTF-8", IP_PrepareArchive, "\x01\xff\"\\.inf",
+       "/mnt/hd/DataFiles", 7, "to check archive file."},
+      {"code 2, a name of the settings", IP_ShowInfo, "Evlogue.ini",
+       "/mnt/hd/ProgramFiles/Settings/Evlogue", 0, "to display Info for iNode"},
+  };
+  int tried = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto* block = static_cast<IpRequestBlock*>(sim::arenaAlloc(sizeof(IpRequestBlock)));
+    block->requester = 0x50454552;
+    block->inode = c.inode;
+    std::memset(block->fileName, 0, sizeof block->fileName);
+    std::memset(block->directory, 0, sizeof block->directory);
+    std::memcpy(block->fileName, c.file.data(), std::min(c.file.size(), sizeof block->fileName));
+    std::memcpy(block->directory, c.directory.data(),
+                std::min(c.directory.size(), sizeof block->directory));
+    const Disk before = disk();
+    const std::size_t logged = log().size();
+    event(kIpEvent, c.code, ptrToWord(block));
+    ++tried;
+    EXPECT_NE(log().find(c.line, logged), std::string::npos) << log().substr(logged);
+    EXPECT_EQ(changes(before, disk()), "");
+    EXPECT_EQ(gDisplayActive, 0);
+  }
+  // A request without a block.
+  const std::size_t logged = log().size();
+  event(kIpEvent, IP_PrepareArchive, 0);
+  ++tried;
+  EXPECT_NE(log().find("without a request block, ignored.", logged), std::string::npos);
+  std::printf("hostile request blocks: %d\n", tried);
+}
+
+// Film's EVLG file damaged in many ways, each read by the loader on a
+// "getall": a valid reply, and the EVLG file afterwards as it was, removed, or
+// cut back to whole records that validate. No other file changes.
+TEST_F(HostileInputTest, DamagedEvlgFilesGiveValidRepliesAndStaySound) {
+  const std::uint64_t inode = film();
+  const std::string evlg = loadertest::evlgPath(inode);
+  const std::string good = diskFile(evlg);
+  ASSERT_EQ(good.size(), 5u * kEvlgRecordSize);
+  std::vector<std::pair<std::string, std::string>> variants;
+  for (std::size_t size :
+       {std::size_t{0}, std::size_t{1}, std::size_t{100}, std::size_t{kEvlgRecordSize - 1},
+        std::size_t{kEvlgRecordSize + 1}, std::size_t{2 * kEvlgRecordSize + 4000}, good.size() - 1})
+    variants.push_back({"cut to " + std::to_string(size), good.substr(0, size)});
+  // One bit flipped: the magic, the version, and then a spread over the file.
+  std::vector<std::size_t> flips = {0, 3, 4, 5, 4 * kEvlgRecordSize, 4 * kEvlgRecordSize + 4};
+  for (std::size_t at = 7; at < good.size(); at += 997) flips.push_back(at);
+  for (std::size_t at : flips) {
+    std::string bytes = good;
+    bytes[at] = static_cast<char>(bytes[at] ^ (1 << (at % 8)));
+    variants.push_back({"bit flipped at " + std::to_string(at), bytes});
+  }
+  for (word version : {word{0}, word{1}, word{3}, word{0xFFFF}}) {
+    std::string bytes = good;
+    for (int r = 0; r < 5; r++)
+      std::memcpy(&bytes[static_cast<std::size_t>(r) * kEvlgRecordSize + 4], &version, 2);
+    variants.push_back({"version " + std::to_string(version), bytes});
+  }
+  variants.push_back({"another file's bytes", std::string(3 * kEvlgRecordSize, '\xA5')});
+  for (const auto& [name, bytes] : variants) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(sim::writeDiskFile(evlg, bytes));
+    const Disk before = disk();
+    const std::size_t logged = log().size();
+    const std::string reply = ask("getall", "dir=/DataFiles\nfile=Film.rec");
+    EXPECT_EQ(jsonProblem(reply), "") << reply.substr(0, 400);
+    const std::string after = diskFile(evlg);
+    const bool removed = !fs::exists(sim::hostPath(evlg));
+    EXPECT_TRUE(after == bytes || removed || evlgValidate(after.data(), after.size()) == kEvlgValid)
+        << after.size() << " bytes";
+    EXPECT_EQ(changes(before, disk(), sim::hostPath(evlg)), "");
+    // A refusal names its reason in the log.
+    if (code(reply) != "0") {
+      const std::string added = log().substr(logged);
+      bool named = false;
+      for (const char* reason : {"ERROR - ", "First or last EVLG record invalid.",
+                                 "unsupported version", "EVLG found with zero records."})
+        named = named || added.find(reason) != std::string::npos;
+      EXPECT_TRUE(named) << "refused without its reason: " << reply.substr(0, 200);
+    }
+  }
+  std::printf("damaged EVLG files: %zu\n", variants.size());
+}
+
+// A recording without an EVLG file whose `.inf` carries block chains with
+// sizes far beyond the file: the loader reads no block, replies with a
+// valid refusal and changes nothing.
+TEST_F(HostileInputTest, InfChainsWithHugeSizesChangeNothing) {
+  makeRecording("Chain", t(0), 60, 3000);
+  const std::string inf = std::string(loadertest::kDataFiles) + "Chain.rec.inf";
+  std::string header = diskFile(inf);
+  header.resize(512000, '\0');
+  auto block = [](std::uint32_t nameLength, std::uint32_t payload, const std::string& name,
+                  const std::string& bytes) {
+    std::string b = "TFr+";
+    b.append(reinterpret_cast<const char*>(&nameLength), 4);
+    b.append(reinterpret_cast<const char*>(&payload), 4);
+    return b + name + bytes;
+  };
+  const std::string name("EVLGARCHIVE\0", 12);
+  const std::string records(2 * kEvlgRecordSize, '\0');
+  const struct {
+    const char* what;
+    std::string tail;
+  } cases[] = {
+      {"a payload of 4 GiB", block(12, 0xFFFFFFFF, name, records)},
+      {"a payload of 2 GiB", block(12, 0x7FFFFFFF, name, records)},
+      {"a name of 4 GiB", block(0xFFFFFFFF, 12, name, records)},
+      {"a name of 257 bytes", block(257, 0, std::string(257, 'E'), "")},
+      {"a sound block, then a huge one",
+       block(5, 3, std::string("Misc\0", 5), "abc") + block(12, 0xFFFFFFF0, name, records)},
+      {"a payload that wraps the offset", block(12, 0xFFFFFFF4, name, "")},
+      {"a chain of 5,000 empty blocks",
+       [&] {
+         std::string s;
+         for (int i = 0; i < 5000; i++) s += block(2, 0, std::string("x\0", 2), "");
+         return s + block(12, 0x80000000, name, "");
+       }()},
+  };
+  int tried = 0;
+  for (const auto& c : cases) {
+    for (const char* function : {"getall", "archive"}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + function);
+      ASSERT_TRUE(sim::writeDiskFile(inf, header + c.tail));
+      const Disk before = disk();
+      const std::string reply = ask(function, "dir=/DataFiles\nfile=Chain.rec");
+      ++tried;
+      EXPECT_EQ(jsonProblem(reply), "") << reply.substr(0, 400);
+      EXPECT_NE(code(reply), "0");
+      EXPECT_EQ(changes(before, disk()), "");
+    }
+  }
+  std::printf("hostile .inf chains: %d\n", tried);
+}
+
+}  // namespace
