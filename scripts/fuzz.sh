@@ -4,7 +4,8 @@
 # targets that rebuild files per input are slow), each in its own scratch
 # folder under build-fuzz/runs/.
 # The hand-made seeds in fuzz/corpus/<target>/ are read, never written: what
-# the fuzzer finds goes to build-fuzz/runs/<target>/corpus.
+# the fuzzer finds goes to build-fuzz/runs/<target>/corpus. A target whose
+# format has keywords has them in fuzz/dict/<target>.dict, given with -dict=.
 # Any finding (a crash, a sanitizer report, a leak) shows the target's whole
 # report and makes the script exit with status 1 after all targets have run.
 set -uo pipefail
@@ -25,9 +26,11 @@ for target in "${targets[@]}"; do
   rm -rf "$work" && mkdir -p "$work/corpus"
   seeds=()
   [ -d "fuzz/corpus/$name" ] && seeds=("$root/fuzz/corpus/$name")
+  dict=()
+  [ -f "fuzz/dict/$name.dict" ] && dict=("-dict=$root/fuzz/dict/$name.dict")
   echo "-- $name ($runs runs, at most $seconds s)"
-  if (cd "$work" && "$root/$target" -runs="$runs" -max_total_time="$seconds" -seed=1 corpus \
-    "${seeds[@]}" >fuzz.log 2>&1); then
+  if (cd "$work" && "$root/$target" -runs="$runs" -max_total_time="$seconds" "${dict[@]}" -seed=1 \
+    corpus "${seeds[@]}" >fuzz.log 2>&1); then
     tail -n 1 "$work/fuzz.log"
   else
     echo "!! $name FAILED; its report ($work/fuzz.log):"
