@@ -1,8 +1,6 @@
 #include "archive/message_box.h"
 
 DialogMessageBox dialogMessageBox = {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-int gRememberButton = 0;
-int gRememberMaxButton = 0;
 
 void dialogOpenBox(const char* title, const char* text, const char* const* buttons,
                    int buttonCount) {
@@ -28,9 +26,4 @@ int dialogAnswer() {
 
 void dialogCloseBox() {
   if (dialogMessageBox.destroyNoOSDUpdate != nullptr) dialogMessageBox.destroyNoOSDUpdate();
-}
-
-void resetDialogState() {
-  gRememberButton = 0;
-  gRememberMaxButton = 0;
 }

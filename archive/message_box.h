@@ -41,6 +41,3 @@ void dialogSelectButton();
 int dialogAnswer();
 /// Removes the open box without refreshing the screen.
 void dialogCloseBox();
-
-/// No box, no buttons (fresh plug-in); the toolkit's calls stay as they are.
-void resetDialogState();

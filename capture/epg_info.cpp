@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "capture/capture_state.h"
 #include "platform/tap_api.h"
 #include "support/charset.h"
 #include "support/dst.h"

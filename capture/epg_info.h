@@ -173,9 +173,6 @@ void EPGInfo_Free();
 /// Free entries in the firmware's EPG pool; 0 without the firmware function.
 int EPGInfo_GetNrFreeEntries();
 
-/// Forgets the measured entry size and clears EPGData and the filter (fresh plug-in).
-void resetEPGInfo();
-
 // Thin wrappers over the firmware's functions, answering 0 or null when the
 // firmware lacks one. The last argument is the firmware's function (null:
 // missing); it also keeps these apart from the firmware's own symbols.

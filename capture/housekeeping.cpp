@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "core/logging.h"
 #include "platform/syslib.h"
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr const char* kFolderWalk[] = {"ProgramFiles", "Settings", "Evlogue"};
 constexpr byte kPlainFileAttr = 0xD0;
 
 // Deletes `name` from the firmware's current directory when it is there.
@@ -59,13 +59,17 @@ dword performHousekeeping() {
 int Housekeeping() {
   LogWriteEntry(3, "Housekeeping routine.");
   TAP_Hdd_ChangeDir("/");
-  for (const char* folder : kFolderWalk) {
+  // Down to the plug-in folder one step at a time, from the drive's root.
+  for (const char* rest = kPluginFolder + 1; *rest != '\0';) {
+    const char* slash = std::strchr(rest, '/');
+    const int length = static_cast<int>(slash != nullptr ? slash - rest : std::strlen(rest));
+    char folder[64];
+    std::snprintf(folder, sizeof folder, "%.*s", length, rest);
     if (!TAP_Hdd_Exist(folder)) return 0;
     TAP_Hdd_ChangeDir(folder);
+    rest += length + (slash != nullptr ? 1 : 0);
   }
-  char folderPath[256];
-  std::snprintf(folderPath, sizeof folderPath, "%.50s/%.50s/%.50s/%.50s", "/mnt/hd", kFolderWalk[0],
-                kFolderWalk[1], kFolderWalk[2]);
+  const char* folderPath = kPluginFolderLinux;
 
   TYPE_FolderEntry entry;
   const dword count = TAP_Hdd_FindFirst(&entry, ".INF");

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "capture/capture_state.h"
 #include "capture/event_writer.h"
 #include "config/settings.h"
 #include "core/firmware_screen.h"

@@ -45,6 +45,3 @@ dword listRecordings();
 /// here), -1 start, -2 end, -3 duration, -4 name, -5 description,
 /// -6 extended text differs. An event without start time is never new.
 int EPG_hasEventChanged(const EPGInfo* current, const EPGInfo* saved, int slot);
-
-/// Puts the slot tables back to their load-time contents, all zero (fresh plug-in).
-void resetRecordingMonitor();

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "config/config_state.h"
 #include "config/lang_file.h"
 #include "config/settings.h"
 #include "core/logging.h"

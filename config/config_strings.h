@@ -24,6 +24,3 @@ void updateConfigStrings(int refresh);
 /// Logs the option texts at level 3, one line each ("  Scanning frequency = %s." ...);
 /// `saving` names the last line "  Display Logos" instead of "  DisplayLogos".
 void logConfigStrings(int saving);
-
-/// Empties the texts (fresh plug-in).
-void resetConfigStrings();

@@ -23,5 +23,3 @@ void setFont();
 /// Recomputes every layout value from the border settings and geoFont (setFont
 /// first), logging them at level 3.
 void calcGeo();
-/// Forgets the font and the layout values (fresh plug-in).
-void resetGeometry();

@@ -1,5 +1,6 @@
 #include "config/language.h"
 
+#include "config/config_state.h"
 #include "core/logging.h"
 
 namespace {

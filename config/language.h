@@ -19,7 +19,3 @@ const char* iso639_1(int number);
 /// file not found - default to English" without it), fills the day, month and
 /// separator texts, the parental labels and the genre descriptions.
 void initialiseLanguage();
-
-/// Puts all of it back to the built-in English state of a fresh plug-in
-/// (loaded strings are forgotten, not freed).
-void resetLanguage();

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "config/config_state.h"
 #include "config/config_strings.h"
 #include "config/geometry.h"
 #include "core/cron.h"

@@ -21,9 +21,6 @@ extern int mValDisplayLogos;     ///< "DisplayLogos" 0-2
 
 extern int gBlockFactor;  ///< bytes of a recording file per block
 
-/// Puts every setting back to its start value.
-void resetSettings();
-
 /// Sets the scheduler intervals mFreqScan and mFreqHouse (core/cron.h) from the
 /// settings mValScan and mValHouse.
 void calculateFreq();

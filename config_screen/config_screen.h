@@ -20,6 +20,3 @@ int keypressCreditsExit(dword key, dword state, dword number);
 
 /// The overlay's Menu key: opens the screen, which brings the overlay back when it closes.
 int keypressDisplayConfig(dword key, dword state, dword number);
-
-/// Forgets the credits region (fresh plug-in).
-void resetConfigScreen();

@@ -12,8 +12,6 @@
 #include "platform/keys.h"
 #include "platform/tap_api.h"
 
-word rgnCredit = 0;
-
 namespace {
 
 constexpr dword kGrey = 0xFF808080;
@@ -78,8 +76,4 @@ int keypressCreditsExit(dword, dword, dword) {
   rgnCredit = 0;
   OSDMenuUpdate(0);
   return 0;
-}
-
-void resetConfigScreen() {
-  rgnCredit = 0;
 }

@@ -1,5 +1,6 @@
 #include "core/cron.h"
 
+#include "core/core_state.h"
 #include "core/globals.h"
 #include "core/logging.h"
 #include "platform/tap_api.h"

@@ -50,6 +50,3 @@ void cronEventHandler();
 /// mFreqScan and mFreqHouse, counting the next run from the last one; call
 /// after calculateFreq (config/settings.h). Logs each change, or its failure for an inactive entry.
 void cronApplyFrequencies();
-
-/// Empties the table and forgets it was initialised (fresh plug-in).
-void resetCron();

@@ -33,6 +33,3 @@ extern int cfgMenuFlag;           ///< configuration screen opened from the over
 
 /// Logs every flag at level 3, headed by the caller's location; returns 1.
 int dumpGlobalFlags(const char* location);
-
-/// Puts every flag back to its load-time value (for a fresh plug-in in tests).
-void resetGlobalFlags();

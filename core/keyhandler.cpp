@@ -3,6 +3,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/core_state.h"
 #include "core/logging.h"
 #include "platform/keys.h"
 #include "platform/tap_api.h"

@@ -66,6 +66,3 @@ int khDeRegisterLevel();
 /// Offers a key event to the top level; returns the event for the firmware to
 /// act on, or 0 when it is consumed.
 dword khEventHandler(dword keyEvent, dword param2);
-
-/// Puts the stack and the dispatch state back to their load-time zeros (fresh plug-in).
-void resetKeyHandler();

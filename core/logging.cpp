@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/core_state.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
 #include "support/charset.h"

@@ -27,6 +27,3 @@ void LogEntry(const char* fileName, const char* programName, int toConsole, int 
 
 /// TAP_MemAlloc that logs a warning naming `caller` when it fails.
 void* TAP_MemAlloc_Chk(const char* caller, dword size);
-
-/// Forgets that the log folder was made in this run (fresh plug-in).
-void resetLogging();

@@ -2,6 +2,7 @@
 
 #include "fonts/fm_compose.h"
 #include "fonts/fm_font.h"
+#include "fonts/fonts_state.h"
 #include "platform/tap_api.h"
 
 namespace {

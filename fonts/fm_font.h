@@ -63,6 +63,3 @@ void FM_PutStringAA(word region, dword x, dword y, dword maxX, const char* text,
 /// Returns the memory of the decoded glyphs that drawing keeps per font (at
 /// shutdown).
 void FM_FreeGlyphCache();
-/// Forgets the decoded glyphs without returning their memory: a fresh plug-in
-/// on a fresh memory pool.
-void FM_ForgetGlyphCache();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/config_state.h"
 #include "config/settings.h"
 #include "fuzz/fuzz_support.h"
 #include "sim/disk.h"

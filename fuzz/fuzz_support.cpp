@@ -27,7 +27,7 @@ void fuzzReceiver() {
     sim::attachLinkedPlugin(reinterpret_cast<void*>(&TAP_Main),
                             reinterpret_cast<void*>(&TAP_EventHandler), &evlSysLib);
   }
-  resetPluginState();
+  resetPlugin();
 }
 
 void fuzzPutFile(const std::string& receiverPath, const std::string& content) {

@@ -12,11 +12,6 @@
 #include "platform/tap_api.h"
 #include "support/dirstack.h"
 
-LogoCacheRecord* LogoManager_LogoData = nullptr;
-int LogoManager_NrLogos = 0;
-int LogoManager_LUTInitialized = 0;
-LogoManagerCallback LogoManager_CB = nullptr;
-
 namespace {
 
 int cacheExists() {
@@ -194,11 +189,4 @@ void LogoManager_Cleanup() {
   LogoManager_LogoData = nullptr;
   LogoManager_NrLogos = 0;
   LogoManager_LUTInitialized = 0;
-}
-
-void resetLogoManager() {
-  LogoManager_LogoData = nullptr;
-  LogoManager_NrLogos = 0;
-  LogoManager_LUTInitialized = 0;
-  LogoManager_CB = nullptr;
 }

@@ -35,9 +35,6 @@ TYPE_GrData* LogoManager_GetLogoByChannelID(std::uint64_t channelId, int style, 
 /// Frees every loaded graphic and the index; the next lookup loads it again.
 void LogoManager_Cleanup();
 
-/// Forgets the state without freeing (a fresh plug-in, whose memory is gone).
-void resetLogoManager();
-
 // Inside the logo manager.
 
 /// Reports to the stored callback, when there is one.

@@ -1,3 +1,5 @@
+#include "menu/menu_state.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -176,4 +178,9 @@ void resetOSDMenu() {
     std::memset(f.font, 0, sizeof *f.font);
     f.font->file = -1;
   }
+}
+
+void resetMenuState() {
+  resetOSDMenu();
+  resetMissingFontWindow();
 }

@@ -8,6 +8,7 @@
 #include "core/cron.h"
 #include "fonts/fm_font.h"
 #include "graphics/builtin_graphics.h"
+#include "menu/menu_state.h"
 #include "menu/osdmenu.h"
 #include "platform/tap_api.h"
 

@@ -176,8 +176,3 @@ void OSDMenuMissingFont(const char* failure);
 void OSDMenuMissingFontRaise();
 /// Removes the missing-font window at once (at shutdown).
 void OSDMenuMissingFontClose();
-/// Forgets the window (fresh plug-in).
-void resetMissingFontWindow();
-
-/// Forgets every menu and message box (fresh plug-in).
-void resetOSDMenu();

@@ -46,6 +46,3 @@ int overlayOffersJumps();
 int overlayOffersArchive();
 /// Whether it offers "Remember" (Green): playback is paused.
 int overlayOffersRemember();
-
-/// Puts the drawing state back to its load-time values (fresh plug-in).
-void resetOverlayDisplay();

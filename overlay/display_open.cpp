@@ -20,11 +20,6 @@
 #include "playback/loader.h"
 #include "support/time.h"
 
-int gDisplayMaxTextHeight = 0;
-int gdisplayMenuPos = 0;
-char tt1[64];
-char tt2[64];
-
 namespace {
 
 constexpr dword kOrange = 0xFFE89211;
@@ -129,10 +124,4 @@ void displaySelectedINF() {
   displaySelectedEvlgDetails();
   TAP_ExitNormal();
   TAP_Osd_Sync();
-}
-
-void resetOverlayDisplay() {
-  gDisplayMaxTextHeight = 0;
-  gdisplayMenuPos = 0;
-  tt1[0] = tt2[0] = '\0';
 }

@@ -1,5 +1,6 @@
 #include "overlay/overlay_state.h"
 
+#include "overlay/display.h"
 #include "platform/tap_api.h"
 
 int gJumpEndFlag = 0;
@@ -9,11 +10,21 @@ int (*gOverlayArchiveKey)(dword, dword, dword) = nullptr;
 int (*gOverlayMenuKey)(dword, dword, dword) = nullptr;
 word rgnInfo = 0;
 word rgnBase = 0;
+int gDisplayMaxTextHeight = 0;
+int gdisplayMenuPos = 0;
+char tt1[64];
+char tt2[64];
 
 void deleteOverlayRegions() {
   if (rgnInfo != 0) TAP_Osd_Delete(rgnInfo);
   if (rgnBase != 0) TAP_Osd_Delete(rgnBase);
   rgnInfo = rgnBase = 0;
+}
+
+void resetOverlayDisplay() {
+  gDisplayMaxTextHeight = 0;
+  gdisplayMenuPos = 0;
+  tt1[0] = tt2[0] = '\0';
 }
 
 void resetOverlayState() {
@@ -23,4 +34,5 @@ void resetOverlayState() {
   gOverlayArchiveKey = nullptr;
   gOverlayMenuKey = nullptr;
   rgnInfo = rgnBase = 0;
+  resetOverlayDisplay();
 }

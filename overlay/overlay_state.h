@@ -21,5 +21,9 @@ extern word rgnBase;
 /// Deletes the overlay's two screen regions when they exist.
 void deleteOverlayRegions();
 
-/// Puts the overlay's state back to its load-time values (fresh plug-in).
+/// Puts the drawing state back to its load-time values (fresh plug-in).
+void resetOverlayDisplay();
+
+/// Puts the overlay's state back to its load-time values (fresh plug-in), the
+/// drawing state (overlay/display.h) included.
 void resetOverlayState();

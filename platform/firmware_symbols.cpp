@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include "platform/platform_state.h"
+
 // The names, in the order of FirmwareSymbol; the only place they are spelled.
 const char* const kFirmwareSymbolNames[kFirmwareSymbolCount] = {
     "_Z26Appl_GetEvtCountInFreePoolv",

@@ -72,6 +72,3 @@ void* FW_contentDesStr_AUS();
 /// Every firmware symbol the plug-in looks up, by FirmwareSymbol: the one
 /// table of their names, also used for checks of a firmware.
 extern const char* const kFirmwareSymbolNames[kFirmwareSymbolCount];
-
-/// Forgets every resolved address (fresh plug-in).
-void resetFirmwareSymbols();

@@ -83,7 +83,3 @@ int evlgRecordsHeld();
 /// Record `index` of the loaded set; null when nothing is loaded or `index`
 /// lies outside it.
 EventRecord* evlgRecord(int index);
-
-/// Releases a held set and puts the loader's state back to its load-time
-/// values (a fresh plug-in).
-void resetPlaybackLoader();

@@ -62,8 +62,8 @@ r2_found=$(grep -E "$r2_only" "$work/mnemonics.txt" | sort | uniq -c |
 
 # ---- Identification blocks: each in its own section, exact size and content ----
 "$readelf" -S -W "$tap" | sed -n 's/^ *\[ *[0-9]*\] //p' | awk '{print $1, $5}' >"$work/sections.txt"
-expect_block() {  # name size [text]  (text NUL-padded to size; no text: any non-empty text)
-  local name=$1 size=$2 text=${3-} hex actual
+expect_block() {  # name size text  (text NUL-padded to size)
+  local name=$1 size=$2 text=$3 hex actual
   hex=$(awk -v n="$name" '$1 == n {print $2}' "$work/sections.txt")
   if [ -z "$hex" ]; then
     fail "section $name is missing"
@@ -76,35 +76,20 @@ expect_block() {  # name size [text]  (text NUL-padded to size; no text: any non
   fi
   "$objcopy" --dump-section "$name=$work/block" "$tap" "$work/discard" 2>/dev/null ||
     { fail "cannot read section $name"; return; }
-  if [ $# -ge 3 ]; then
-    printf '%b' "$text" >"$work/want"
-    truncate -s "$size" "$work/want"
-    cmp -s "$work/block" "$work/want" || fail "section $name does not hold \"$text\" padded with NULs"
-  elif [ "$(head -c 1 "$work/block" | od -An -tu1 | tr -d ' ')" = 0 ]; then
-    fail "section $name is empty"
-  fi
+  printf '%b' "$text" >"$work/want"
+  truncate -s "$size" "$work/want"
+  cmp -s "$work/block" "$work/want" || fail "section $name does not hold \"$text\" padded with NULs"
 }
-# The blocks and their sizes come from the one table the plug-in and the
-# simulator use; what each should hold is checked here (the author's name only
-# for not being empty).
+# The blocks, their sizes and what each holds come from the one table the
+# plug-in and the simulator use.
 ident_table=$(dirname "$0")/../platform/tap_ident_blocks.h
-declare -A ident_content=(
-  [._tap_header]='TFAPMIPS\x10\x00\x00\x00'
-  [._tap_id]='\x0a\x4c\x56\x45'
-  [._tap_program_name]='Evlogue 1.2a'
-  [._tap_program_version]='1.2a'
-  [._tap_description]='Save EPG information for all recorded programmes.'
-  [._tap_etcinfo]='Mar 31 2015'
-)
-ident_blocks=$(sed -n 's/^ *IDENT_BLOCK([A-Za-z]*, *"\([^"]*\)", *\([0-9]*\)).*/\1 \2/p' "$ident_table" 2>/dev/null || true)
+ident_blocks=$(sed -n '/^#define EVLOGUE_TAP_IDENT_BLOCKS/,/^$/p' "$ident_table" 2>/dev/null |
+  sed 's/\\$//' | tr '\n' ' ' | grep -o 'IDENT_BLOCK([^)]*)' |
+  sed -n 's/^IDENT_BLOCK([A-Za-z]*, *"\([^"]*\)", *\([0-9]*\), *"\([^"]*\)")$/\1 \2 \3/p' || true)
 [ -n "$ident_blocks" ] || fail "no identification blocks found in $ident_table"
-while read -r name size; do
+while read -r name size text; do
   [ -n "$name" ] || continue
-  if [ -n "${ident_content[$name]+x}" ]; then
-    expect_block "$name" "$size" "${ident_content[$name]}"
-  else
-    expect_block "$name" "$size"
-  fi
+  expect_block "$name" "$size" "$text"
 done <<<"$ident_blocks"
 
 # ---- Libraries: the C library, libdl and libm only ----

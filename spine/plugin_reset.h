@@ -5,4 +5,4 @@
 #pragma once
 
 /// Resets every subsystem's program-wide state to what a fresh load has.
-void resetPluginState();
+void resetPlugin();

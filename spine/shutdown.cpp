@@ -10,6 +10,7 @@
 #include "playback/loader.h"
 #include "spine/tap_entry.h"
 #include "support/firmware_dat.h"
+#include "support/support_state.h"
 
 void exitRoutine() {
   LogWriteEntry(2, "Starting exitRoutine().");

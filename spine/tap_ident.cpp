@@ -1,36 +1,47 @@
 // The identification blocks the firmware's loader reads from the plug-in file,
 // each in a section of its own, and the loader's initialisation entry.
+#include <cstddef>
+
+#include "core/plugin_id.h"
 #include "platform/tap_ident_blocks.h"
 #include "spine/tap_entry.h"
 
-#define TAP_SECTION(name) __attribute__((section(name), used))
+namespace {
 
-// Each block in the section and of the size the table gives.
-static_assert(identBlockIn(kIdentHeader, "._tap_header") && identBlockIn(kIdentId, "._tap_id") &&
-              identBlockIn(kIdentProgramName, "._tap_program_name") &&
-              identBlockIn(kIdentProgramVersion, "._tap_program_version") &&
-              identBlockIn(kIdentAuthorName, "._tap_author_name") &&
-              identBlockIn(kIdentDescription, "._tap_description") &&
-              identBlockIn(kIdentEtcInfo, "._tap_etcinfo"));
-static_assert(kTapIdentBlocks[kIdentId].size == sizeof(dword));
+// A block's bytes: its text, padded with NULs to the block's size.
+template <std::size_t Size>
+struct IdentBytes {
+  char bytes[Size];
+};
+
+template <std::size_t Size, std::size_t TextSize>
+constexpr IdentBytes<Size> identBytes(const char (&text)[TextSize]) {
+  static_assert(TextSize - 1 <= Size, "an identification text longer than its block");
+  IdentBytes<Size> block{};
+  for (std::size_t i = 0; i + 1 < TextSize; i++) block.bytes[i] = text[i];
+  return block;
+}
+
+// Each block in the section and of the size the table gives, holding its text.
+#define EVLOGUE_IDENT_DEFINE(index, sectionName, size, text)                            \
+  __attribute__((section(sectionName), used)) constexpr IdentBytes<size> index##Block = \
+      identBytes<size>(text);
+EVLOGUE_TAP_IDENT_BLOCKS(EVLOGUE_IDENT_DEFINE)
+#undef EVLOGUE_IDENT_DEFINE
+
+constexpr dword littleEndianWord(const char* bytes) {
+  dword value = 0;
+  for (int i = 3; i >= 0; i--) value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+  return value;
+}
+
+}  // namespace
+
+// The id block is the plug-in's id, least significant byte first.
+static_assert(sizeof kIdentIdBlock == sizeof(dword) &&
+              littleEndianWord(kIdentIdBlock.bytes) == kEvlogueTapId);
 
 extern "C" {
-
-TAP_SECTION("._tap_header")
-const char tapHeader[kTapIdentBlocks[kIdentHeader].size] = {'T', 'F', 'A', 'P', 'M', 'I',
-                                                            'P', 'S', 16,  0,   0,   0};
-TAP_SECTION("._tap_id") const dword tapId = kEvlogueTapId;
-TAP_SECTION("._tap_program_name")
-const char tapProgramName[kTapIdentBlocks[kIdentProgramName].size] = "Evlogue 1.2a";
-TAP_SECTION("._tap_program_version")
-const char tapProgramVersion[kTapIdentBlocks[kIdentProgramVersion].size] = "1.2a";
-TAP_SECTION("._tap_author_name")
-const char tapAuthorName[kTapIdentBlocks[kIdentAuthorName].size] = "The Evlogue developers";
-TAP_SECTION("._tap_description")
-const char tapDescription[kTapIdentBlocks[kIdentDescription].size] =
-    "Save EPG information for all recorded programmes.";
-TAP_SECTION("._tap_etcinfo")
-const char tapEtcInfo[kTapIdentBlocks[kIdentEtcInfo].size] = "Mar 31 2015";
 
 __attribute__((visibility("default"))) void __TAP_Init_(void** entries) {
   entries[0] = reinterpret_cast<void*>(&TAP_Main);

@@ -9,6 +9,7 @@
 #include "platform/tap_api.h"
 #include "support/charset_tables.h"
 #include "support/support_log.h"
+#include "support/support_state.h"
 
 namespace {
 

@@ -130,5 +130,3 @@ int StringEndsWith(const char* text, const char* suffix);
 /// 1 when the firmware has Appl_ConvertToValidUTF8Str (it keeps file names in
 /// UTF-8). Asked once; the answer is kept until resetUTFToppy.
 int isUTFToppy();
-/// Forgets the kept answer of isUTFToppy (a fresh plug-in).
-void resetUTFToppy();

@@ -7,6 +7,7 @@
 #include "platform/tap_api.h"
 #include "support/charset.h"
 #include "support/paths.h"
+#include "support/support_state.h"
 
 namespace {
 

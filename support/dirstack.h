@@ -21,9 +21,6 @@ int HDD_TAP_PopDir();
 /// Changes the firmware's current directory (any path form); 1 when done.
 int HDD_ChangeDir(const char* directory);
 
-/// Forgets the saved directories and the learnt success value (fresh plug-in).
-void resetDirStack();
-
 /// Keeps the firmware's current directory for a scope: saved on the directory
 /// stack when made and changed back when the scope ends. The stack is popped
 /// only when the save pushed onto it, so a failed save never takes a saved

@@ -5,6 +5,7 @@
 #include "support/dirstack.h"
 #include "support/flash_time.h"
 #include "support/ini.h"
+#include "support/support_state.h"
 #include "support/time.h"
 
 dword DSTRule = kDSTRuleUnset;

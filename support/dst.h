@@ -56,6 +56,3 @@ dword DST_CalcTransition(byte week, byte weekday, byte month, byte hour, byte mi
 /// The transition of the rule in `year`: the week-th `weekday` (0 Monday to
 /// 6 Sunday) of `month`, week 5 being the last, at hour:minute.
 dword DST_GetNextTransition(byte week, byte weekday, byte month, byte hour, byte minute, word year);
-
-/// Forgets the chosen rule and the saved transitions (fresh plug-in).
-void resetDST();

@@ -6,6 +6,7 @@
 #include "platform/tap_api.h"
 #include "support/dirstack.h"
 #include "support/plugin_files.h"
+#include "support/support_state.h"
 
 namespace {
 

@@ -30,6 +30,3 @@ dword GetSystemType();
 /// Little-endian readers for the file's fields.
 dword readU32(const byte* p);
 word readU16(const byte* p);
-
-/// Forgets the loaded image and the cached answers (fresh plug-in).
-void resetFirmwareDat();

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/syslib.h"
+#include "support/support_state.h"
 
 int infDatainfFile = -1;
 

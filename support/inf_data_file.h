@@ -66,6 +66,3 @@ std::int64_t infData_ChainEnd();
 /// block's PayloadSize when found, and leaves the file position at the block's
 /// header.
 int infData_LocateSig(const char* name, dword* size);
-
-/// Closes a file left open (a fresh plug-in).
-void resetInfData();

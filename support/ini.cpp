@@ -8,6 +8,7 @@
 #include "platform/tap_api.h"
 #include "support/dirstack.h"
 #include "support/paths.h"
+#include "support/support_state.h"
 
 char* INIBuffer = nullptr;
 dword BufferSize = 0;

@@ -79,6 +79,3 @@ void INISaveState(INIState* saved);
 
 /// Closes whatever is open and takes `saved` back as the open state.
 void INIRestoreState(const INIState* saved);
-
-/// Forgets the state without freeing (a fresh plug-in, whose memory is gone).
-void resetINI();

@@ -8,6 +8,7 @@
 #include "support/files.h"
 #include "support/firmware_dat.h"
 #include "support/paths.h"
+#include "support/support_state.h"
 
 namespace {
 

@@ -26,6 +26,3 @@ int HDD_isRecFileName(const char* name);
 /// 0 not in use; 1 being played; 2 being played as time-shift (play mode 5);
 /// 3 + n being recorded by recorder slot n.
 int HDD_isFileInUse(const char* path);
-
-/// Forgets the learnt extension and slot count (fresh plug-in).
-void resetRecFiles();

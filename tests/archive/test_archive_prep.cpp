@@ -177,7 +177,7 @@ TEST_F(ArchivePrepTest, FlagFilesLeftAtStartUpAreArchivedOnceEach) {
   ASSERT_TRUE(sim::writeDiskFile("/mnt/hd/ProgramFiles/Settings/Evlogue/notes.ARCH", "x"));
   ASSERT_TRUE(sim::writeDiskFile("/mnt/hd/ProgramFiles/Settings/Evlogue/Evlogue.ini",
                                  "LoggingLevel=2\r\n"));
-  resetPluginState();
+  resetPlugin();
   ASSERT_TRUE(startPlugin());
 
   EXPECT_EQ(archiveOf("Film").size(), 2 * sizeof(EventRecord));

@@ -47,7 +47,7 @@ TEST_F(AutoArchiveMonitorTest, AStoppedRecordingIsArchivedOnceAndLosesItsFlag) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.settings) + (c.overlay ? " with the overlay up" : ""));
     putSettings(c.settings);
-    resetPluginState();
+    resetPlugin();
     ASSERT_TRUE(startPlugin());
     const std::string film = record(0, 0, "Film" + std::to_string(n));
     advanceTo(10 * n + 3);

@@ -257,7 +257,7 @@ TEST_F(RecordingMonitorTest, RestartDuringARecordingKeepsTheLinkAndMakesNoNewFla
   ASSERT_EQ(sys().unlink(pluginFile(inode, ".ARCH").c_str()), 0);
 
   // The plug-in is loaded anew while the recording goes on.
-  resetPluginState();
+  resetPlugin();
   ASSERT_TRUE(startPlugin());
   advanceTo(3);
 

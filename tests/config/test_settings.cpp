@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "config/config_state.h"
 #include "config/settings.h"
 #include "platform/syslib.h"
 #include "sim/disk.h"

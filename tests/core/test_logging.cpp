@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "config/clock_text.h"
+#include "config/config_state.h"
 #include "config/language_strings.h"
 #include "config/settings.h"
 #include "core/logging.h"

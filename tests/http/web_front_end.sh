@@ -57,6 +57,12 @@ check "event indexes" "$([ "$(jqv '[.events[].index] | map(tostring) | join(",")
 check "name with quote, backslash, line feed" "$([ "$(jqv '.events[0].name' all)" = "$(printf 'Say "Hi" \\ now\nand \xc3\xa9t\xc3\xa9')" ]; echo $?)" "$(jqv '.events[0].name' all)"
 check "timestamp" "$([[ "$(jqv '.timestamp' all)" =~ ^2026/12/12\ 20:52:00$ ]]; echo $?)" "$(jqv '.timestamp' all)"
 
+# The PC tool reads the same recording's EVLG file into the same event
+# objects, byte for byte once parsed.
+evlgfile=$(ls "$out/records/disk/ProgramFiles/Settings/Evlogue/"*.EVLG | head -n 1)
+"$bin/evlg" json --all "$evlgfile" >"$out/evlg.json"
+check "evlg json holds the web reply's events" "$([ "$(jq -c .events "$out/evlg.json")" = "$(jq -c .events "$out/all.json")" ]; echo $?)" "$(diff <(jq .events "$out/evlg.json") <(jq .events "$out/all.json") | head -n 20)"
+
 # Only the records not flagged deleted: the loader flagged the earlier of
 # the two identical film records.
 post getactive "$(body 'dir=/mnt/hd/DataFiles\nfile_hex=46696c6d2e726563\ninode=0' active)" active

@@ -95,7 +95,7 @@ TEST_F(ReceiverTest, ARecordCountBeyondTheFileIsCutToTheRecordsPresent) {
   EXPECT_EQ(GetSystemType(), 5u);
 
   // A file that holds only part of its one record starts too, without a model.
-  resetPluginState();
+  resetPlugin();
   std::string cut = sim::firmwareDatImage();
   cut.resize(200);
   ASSERT_TRUE(sim::writeDiskFile("/mnt/hd/ProgramFiles/Settings/FirmwareTMS.dat", cut));

@@ -15,6 +15,7 @@
 #include "platform/tap_api.h"
 #include "support/charset.h"
 #include "support/charset_tables.h"
+#include "support/support_state.h"
 #include "tests/testlib/receiver_fixture.h"
 
 namespace {

@@ -112,11 +112,11 @@ TEST_F(RecSlotTest, NumberOfSlotsFromTheFirmwareDescription) {
     int expected;
   } cases[] = {{4, 4}, {1, 1}, {0, 2}, {1000, kMaxRecSlots}};
   for (const auto& c : cases) {
-    resetPluginState();
+    resetPlugin();
     start(c.inFile);
     EXPECT_EQ(HDD_NumberOfRECSlots(), c.expected) << c.inFile;
   }
-  resetPluginState();
+  resetPlugin();
   std::filesystem::remove(sim::hostPath("/mnt/hd/ProgramFiles/Settings/FirmwareTMS.dat"));
   EXPECT_EQ(HDD_NumberOfRECSlots(), 2);
 }
@@ -127,12 +127,12 @@ TEST_F(RecSlotTest, RecordingExtensionFromTheFirmwareDescription) {
     const char* expected;
   } cases[] = {{0, ".rec"}, {1, ".mpg"}, {7, ".rec"}};
   for (const auto& c : cases) {
-    resetPluginState();
+    resetPlugin();
     receiver().settings.recExtension = c.inFile;
     start(4);
     EXPECT_STREQ(GetRecExtension(), c.expected) << int{c.inFile};
   }
-  resetPluginState();
+  resetPlugin();
   std::filesystem::remove(sim::hostPath("/mnt/hd/ProgramFiles/Settings/FirmwareTMS.dat"));
   EXPECT_STREQ(GetRecExtension(), ".rec");
 }

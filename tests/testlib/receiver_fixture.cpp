@@ -16,7 +16,7 @@ void ReceiverTest::SetUp() {
   sim::receiver().settings = sim::ReceiverSettings{};
   std::string error;
   ASSERT_TRUE(sim::prepareReceiver(std::string(EVLOGUE_TEST_OUT) + "/" + name, &error)) << error;
-  resetPluginState();
+  resetPlugin();
   sim::attachLinkedPlugin(reinterpret_cast<void*>(&TAP_Main),
                           reinterpret_cast<void*>(&TAP_EventHandler), &evlSysLib);
 }

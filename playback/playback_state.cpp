@@ -1,4 +1,6 @@
 // The loader's program-wide state and the release of the record set.
+#include "playback/playback_state.h"
+
 #include <sys/mman.h>
 
 #include <cstring>
@@ -89,4 +91,8 @@ void resetPlaybackLoader() {
   gDisplayDuration = 0;
   gDisplayLCN = -1;
   std::memset(gDisplayChannelName, 0, sizeof gDisplayChannelName);
+}
+
+void resetPlaybackState() {
+  resetPlaybackLoader();
 }

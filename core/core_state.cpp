@@ -1,8 +1,9 @@
-#include "core/globals.h"
+#include "core/core_state.h"
 
 #include <cstdio>
 #include <initializer_list>
 
+#include "core/globals.h"
 #include "core/logging.h"
 
 int gDisplayActive, gConfigActive, gPopDownFlag, gPopDownTimer, gStoppingFlag, gPreStopFlag;
@@ -38,4 +39,11 @@ void resetGlobalFlags() {
     *flag = 0;
   }
   gChasePlaySlot = -1;
+}
+
+void resetCoreState() {
+  resetGlobalFlags();
+  resetLogging();
+  resetCron();
+  resetKeyHandler();
 }

@@ -1,0 +1,6 @@
+#include "capture/capture_state.h"
+
+void resetCaptureState() {
+  resetEPGInfo();
+  resetRecordingMonitor();
+}

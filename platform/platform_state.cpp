@@ -1,0 +1,5 @@
+#include "platform/platform_state.h"
+
+void resetPlatformState() {
+  resetFirmwareSymbols();
+}

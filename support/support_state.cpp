@@ -1,0 +1,11 @@
+#include "support/support_state.h"
+
+void resetSupportState() {
+  resetDirStack();
+  resetFirmwareDat();
+  resetUTFToppy();
+  resetRecFiles();
+  resetINI();
+  resetDST();
+  resetInfData();
+}
