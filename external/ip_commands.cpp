@@ -62,20 +62,15 @@ dword ipCommandProcessor(dword /*event*/, dword code, dword param2) {
       // The requester owns the block: take a copy before anything else runs.
       IpRequestBlock block;
       std::memcpy(&block, wordToPtr<const IpRequestBlock>(param2), sizeof block);
+      const char* refusal = nullptr;
       if (!terminated(block.fileName, sizeof block.fileName) ||
-          !terminated(block.directory, sizeof block.directory)) {
-        LogPrintf(2, "Request block from TAP [0x%08lx] has a name without its end, refused.",
-                  static_cast<unsigned long>(block.requester));
-        if (code == IP_ShowInfo)
-          ipSendShowInfoFailed(block.requester);
-        else
-          ipSendArchiveFailed(block.requester);
-        break;
-      }
-      if (pathClimbs(block.fileName) || pathClimbs(block.directory)) {
-        LogPrintf(
-            2, "Request block from TAP [0x%08lx] has a name that leads out of its folder, refused.",
-            static_cast<unsigned long>(block.requester));
+          !terminated(block.directory, sizeof block.directory))
+        refusal = "a name without its end";
+      else if (pathClimbs(block.fileName) || pathClimbs(block.directory))
+        refusal = "a name that leads out of its folder";
+      if (refusal != nullptr) {
+        LogPrintf(2, "Request block from TAP [0x%08lx] has %s, refused.",
+                  static_cast<unsigned long>(block.requester), refusal);
         if (code == IP_ShowInfo)
           ipSendShowInfoFailed(block.requester);
         else

@@ -194,20 +194,15 @@ dword TMA1_Handler(dword /*event*/, dword address, dword /*unused*/) {
   char directory[kLoaderNameSize];
   char infName[kLoaderNameSize];
   const char* mount = std::strncmp(body.dir, "/DataFiles", 10) == 0 ? "/mnt/hd" : "";
-  if (!joined(directory, mount, body.dir) || !joined(infName, fileName, ".inf")) {
-    // A cut name would name another file: such a recording is not found.
-    LogWriteEntry(1, "TMA1 file or directory name too long.");
-    const WebEcho echo{body.file, body.dir, body.fileHex, body.inode};
-    if (function == Function::Archive)
-      webReplyArchive(&reply, 12, echo);
-    else
-      webReplyNoRecords(&reply, 2, 0, echo);
-    finish(request, reply);
-    return 0;
-  }
-  if (pathClimbs(directory) || pathClimbs(infName)) {
-    // ".." would lead out of the folder the request names: not found.
-    LogWriteEntry(1, "TMA1 file or directory name leads out of its folder, refused.");
+  // A cut name would name another file, and ".." would lead out of the
+  // folder the request names: such a recording is not found.
+  const char* refusal = nullptr;
+  if (!joined(directory, mount, body.dir) || !joined(infName, fileName, ".inf"))
+    refusal = "TMA1 file or directory name too long.";
+  else if (pathClimbs(directory) || pathClimbs(infName))
+    refusal = "TMA1 file or directory name leads out of its folder, refused.";
+  if (refusal != nullptr) {
+    LogWriteEntry(1, refusal);
     const WebEcho echo{body.file, body.dir, body.fileHex, body.inode};
     if (function == Function::Archive)
       webReplyArchive(&reply, 12, echo);
