@@ -142,11 +142,8 @@ int get(const char* name, std::string* payload) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzReceiver();
-  static std::string host;
-  if (host.empty()) {
-    fuzzPutFile(kInf, "");
-    host = sim::hostPath(kInf);
-  }
+  fuzzPutFile(kInf, "");
+  const std::string host = sim::hostPath(kInf);
   Reader in{data, size};
   const bool withFirmwareData = (in.byte() & 1) == 0;
   const std::string nameField = in.take(in.byte() % 64);

@@ -23,12 +23,9 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzReceiver();
-  static bool logoWritten = false;
-  if (!logoWritten) {
-    logoWritten = true;
-    fuzzPutFile(std::string(kLogos) + "trans-black/169/daserste.qtl",
-                sim::logoFileImage(6, 4, sim::logoPicture(6, 4, 0xFF1450A0, "")));
-  }
+  static const std::string logoFile =
+      sim::logoFileImage(6, 4, sim::logoPicture(6, 4, 0xFF1450A0, ""));
+  fuzzPutFile(std::string(kLogos) + "trans-black/169/daserste.qtl", logoFile);
   fuzzPutFile(std::string(kLogos) + "Logo.cache",
               std::string(reinterpret_cast<const char*>(data), size));
   const std::size_t blocksBefore = sim::pluginMemory().liveBlocks;

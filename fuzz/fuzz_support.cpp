@@ -14,19 +14,27 @@
 #include "spine/plugin_reset.h"
 #include "spine/tap_entry.h"
 
+namespace {
+
+[[noreturn]] void die(const std::string& error) {
+  std::fprintf(stderr, "%s\n", error.c_str());
+  std::abort();
+}
+
+}  // namespace
+
 void fuzzReceiver() {
   static bool prepared = false;
+  std::string error;
   if (!prepared) {
     prepared = true;
-    std::string error;
     const std::string dir = "fuzz-receiver-" + std::to_string(getpid());
-    if (!sim::prepareReceiver(dir, &error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      std::abort();
-    }
-    sim::attachLinkedPlugin(reinterpret_cast<void*>(&TAP_Main),
-                            reinterpret_cast<void*>(&TAP_EventHandler), &evlSysLib);
+    if (!sim::prepareReceiver(dir, &error)) die(error);
+  } else if (!sim::restartReceiver(&error)) {
+    die(error);
   }
+  sim::attachLinkedPlugin(reinterpret_cast<void*>(&TAP_Main),
+                          reinterpret_cast<void*>(&TAP_EventHandler), &evlSysLib);
   resetPlugin();
 }
 

@@ -1,10 +1,14 @@
 // A simulated receiver for fuzz targets: the plug-in linked in, its disk in a
-// scratch folder, set up once per process.
+// scratch folder, made once per process and switched on afresh for every
+// input, so that each input runs alone and a finding reproduces by itself.
 #pragma once
 
 #include <string>
 
-/// Prepares the receiver (first call only) and resets the plug-in's state.
+/// Prepares the receiver on the first call, restarts it on later ones (an
+/// empty disk but the fonts, inode numbers from the start, a free arena, no
+/// open files, zero counts, default settings), and resets the plug-in's state.
+/// Every target calls it first for each input.
 void fuzzReceiver();
 
 /// Writes `content` to a file of the receiver's disk.

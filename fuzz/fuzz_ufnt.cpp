@@ -20,8 +20,7 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzReceiver();
-  static word region = 0;
-  if (region == 0) region = TAP_Osd_Create(0, 0, 720, 576, 0, OSD_Flag_MemRgn);
+  const word region = TAP_Osd_Create(0, 0, 720, 576, 0, OSD_Flag_MemRgn);
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   fuzzPutFile(std::string(kFontFolder) + "fuzz.ufnt", bytes);
 

@@ -11,6 +11,11 @@ namespace sim {
 /// font folder nothing is copied.
 bool installFonts(const std::string& diskDir, std::string* error);
 
+/// Brings the fonts folder of `diskDir` back to what installFonts left: a font
+/// that is missing or was changed since (size or time) is copied again, any
+/// other file in the folder is removed. Cheap when nothing changed.
+bool refreshFonts(const std::string& diskDir, std::string* error);
+
 /// Takes the fonts from `folder` instead; a folder that does not exist or
 /// holds no ".ufnt" file puts none on the disk.
 void setFontFolder(const std::string& folder);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <utility>
 #include <vector>
 
 #include "sim/arena.h"
@@ -29,6 +30,42 @@ namespace {
 
 void put32(std::string& s, std::size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; i++) s[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+// The receiver's state as switch-on leaves it, on the disk of `outDir` (a
+// copy: the caller may pass the receiver's own); with `defaults` the settings too.
+void resetReceiverState(std::string outDir, bool defaults) {
+  Receiver& r = receiver();
+  const ReceiverSettings settings = defaults ? ReceiverSettings{} : r.settings;
+  closeAllFiles();
+  r = Receiver{};
+  r.settings = settings;
+  r.outDir = std::move(outDir);
+  r.diskDir = r.outDir + "/disk";
+  r.consolePath = r.outDir + "/console.txt";
+  arenaInit();
+  arenaReset();
+  resetPluginMemory();
+  flashTimeReset();
+  channelsReset();
+  epgReset();
+  resetInodes();
+  resetSysCalls();
+  resetOpenFiles();
+  screenReset();
+  tapTableReset();
+  peerReset();
+  recorderSlotsReset();
+  recorderReset();
+  playerReset();
+}
+
+// The disk's folders get their inode numbers in a fixed order.
+void numberDiskFolders() {
+  const std::string& disk = receiver().diskDir;
+  for (const char* dir :
+       {"", "/DataFiles", "/ProgramFiles", "/ProgramFiles/Settings", kPluginFolder})
+    inodeOf(disk + dir);
 }
 
 }  // namespace
@@ -82,7 +119,6 @@ bool claimOutputFolder(const std::string& outDir, std::string* error) {
 }
 
 bool prepareReceiver(const std::string& outDir, std::string* error, bool resume) {
-  Receiver& r = receiver();
   if (resume) {
     // The disk of an earlier run, cut off or finished, goes on as it is.
     std::error_code ec;
@@ -103,39 +139,46 @@ bool prepareReceiver(const std::string& outDir, std::string* error, bool resume)
     return false;
   }
   if (!installFonts((fs::path(outDir) / "disk").string(), error)) return false;
-  const ReceiverSettings settings = r.settings;
-  closeAllFiles();
-  r = Receiver{};
-  r.settings = settings;
-  r.outDir = fs::absolute(outDir).lexically_normal().string();
-  r.diskDir = r.outDir + "/disk";
-  r.consolePath = r.outDir + "/console.txt";
-  arenaInit();
-  arenaReset();
-  resetPluginMemory();
-  flashTimeReset();
-  channelsReset();
-  epgReset();
-  resetInodes();
-  if (!startInodeLog(r.outDir + "/" + kInodeLog, resume)) {
-    *error = "cannot write " + r.outDir + "/" + kInodeLog;
+  resetReceiverState(fs::absolute(outDir).lexically_normal().string(), false);
+  if (!startInodeLog(receiver().outDir + "/" + kInodeLog, resume)) {
+    *error = "cannot write " + receiver().outDir + "/" + kInodeLog;
     return false;
   }
-  resetSysCalls();
-  resetOpenFiles();
-  screenReset();
-  tapTableReset();
-  peerReset();
-  recorderSlotsReset();
-  recorderReset();
-  playerReset();
-  // The disk's folders get their inode numbers in a fixed order.
-  for (const char* dir :
-       {"", "/DataFiles", "/ProgramFiles", "/ProgramFiles/Settings", kPluginFolder})
-    inodeOf(r.diskDir + dir);
+  numberDiskFolders();
   return true;
 }
 
+bool restartReceiver(std::string* error) {
+  Receiver& r = receiver();
+  if (r.diskDir.empty()) {
+    *error = "no receiver to restart: prepareReceiver first";
+    return false;
+  }
+  closeAllFiles();
+  // Everything on the disk goes but the fonts folder, which is checked instead.
+  std::error_code ec;
+  const fs::path disk(r.diskDir);
+  const fs::path settings = disk / "ProgramFiles" / "Settings";
+  std::vector<fs::path> doomed;
+  for (const fs::path& folder : {disk, disk / "ProgramFiles", settings})
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+      const fs::path& path = it->path();
+      if (path != disk / "ProgramFiles" && path != settings && path != settings / "Fonts")
+        doomed.push_back(path);
+    }
+  for (const fs::path& path : doomed) fs::remove_all(path, ec);
+  fs::create_directories(disk / "DataFiles", ec);
+  fs::create_directories(settings / "Evlogue", ec);
+  if (ec) {
+    *error = "cannot empty the disk " + r.diskDir + ": " + ec.message();
+    return false;
+  }
+  if (!refreshFonts(r.diskDir, error)) return false;
+  fs::resize_file(r.consolePath, 0, ec);  // the console of the run before
+  resetReceiverState(r.outDir, true);
+  numberDiskFolders();
+  return true;
+}
 std::string firmwareDatImage() {
   const ReceiverSettings& s = receiver().settings;
   std::string image(20 + 348, '\0');

@@ -21,6 +21,15 @@ bool claimOutputFolder(const std::string& outDir, std::string* error);
 /// "/mnt/hd", the console file and the screenshot folder, and resets the receiver.
 bool prepareReceiver(const std::string& outDir, std::string* error, bool resume = false);
 
+/// Puts the receiver that prepareReceiver made back to switch-on for the next
+/// run in the same process (a fuzz target's next input): default settings,
+/// the disk emptied but for the installed fonts, inode numbers from the
+/// start, and the arena, plug-in memory, call counts, open files, clock,
+/// channels, EPG, screen, plug-in table, recorders and player as
+/// prepareReceiver leaves them. Keeps no inode log. The plug-in is attached
+/// again by the caller (attachLinkedPlugin), its state reset with resetPlugin.
+bool restartReceiver(std::string* error);
+
 /// Writes "/ProgramFiles/Settings/FirmwareTMS.dat" as the settings ask
 /// (valid, invalid, or not at all), and lays out the flash satellite table
 /// for the receiver family they give.

@@ -1,0 +1,94 @@
+// restartReceiver, the switch-on between two fuzz inputs: what one input left
+// must not reach the next, and the next must see the disk, numbers and
+// settings a freshly prepared receiver has.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/syslib.h"
+#include "platform/tap_api.h"
+#include "sim/arena.h"
+#include "sim/disk.h"
+#include "sim/faults.h"
+#include "sim/plugin_memory.h"
+#include "sim/setup.h"
+#include "tests/testlib/receiver_fixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kFonts[] = "/mnt/hd/ProgramFiles/Settings/Fonts";
+
+std::size_t fontCount() {
+  std::size_t n = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(sim::hostPath(kFonts), ec))
+    n += entry.path().extension() == ".ufnt" ? 1 : 0;
+  return n;
+}
+
+using RestartReceiverTest = ReceiverTest;
+
+TEST_F(RestartReceiverTest, TheNextRunSeesAFreshReceiver) {
+  const std::string outDir = receiver().outDir;
+  const std::size_t fonts = fontCount();
+  const std::string aFont = (*fs::directory_iterator(sim::hostPath(kFonts))).path().string();
+  ASSERT_GT(fonts, 0u);
+  // What a fresh receiver gives the first file new to its disk.
+  ASSERT_TRUE(sim::writeDiskFile("/mnt/hd/DataFiles/First.rec", ""));
+  const std::uint64_t firstInode = sim::inodeOf(sim::hostPath("/mnt/hd/DataFiles/First.rec"));
+
+  // An input that leaves things behind: files, a changed font, a stray file
+  // among the fonts, memory, an open file, counts, settings and the clock.
+  ASSERT_TRUE(sim::writeDiskFile("/mnt/hd/DataFiles/Film.rec", "x"));
+  ASSERT_TRUE(sim::writeDiskFile("/mnt/hd/ProgramFiles/Settings/Evlogue/Evlogue.ini", "a=1"));
+  ASSERT_TRUE(sim::writeDiskFile("/mnt/hd/Top.txt", "x"));
+  ASSERT_TRUE(sim::writeDiskFile(std::string(kFonts) + "/stray.ufnt", "x"));
+  fs::resize_file(aFont, 3);
+  ASSERT_NE(TAP_MemAlloc(100), nullptr);
+  ASSERT_GE(sys().open("/mnt/hd/DataFiles/Film.rec", 0, 0), 0);
+  receiver().settings.recSlots = 2;
+  receiver().tick = 5000;
+  ASSERT_GT(sim::sysCallCount(sim::SysCall::Open), 0);
+
+  std::string error;
+  ASSERT_TRUE(sim::restartReceiver(&error)) << error;
+
+  EXPECT_EQ(receiver().outDir, outDir);
+  EXPECT_EQ(receiver().diskDir, outDir + "/disk");
+  for (const char* gone : {"/mnt/hd/DataFiles/Film.rec", "/mnt/hd/DataFiles/First.rec",
+                           "/mnt/hd/ProgramFiles/Settings/Evlogue/Evlogue.ini", "/mnt/hd/Top.txt"})
+    EXPECT_FALSE(fs::exists(sim::hostPath(gone))) << gone;
+  for (const char* kept : {"/mnt/hd/DataFiles", "/mnt/hd/ProgramFiles/Settings/Evlogue"})
+    EXPECT_TRUE(fs::is_directory(sim::hostPath(kept))) << kept;
+  EXPECT_EQ(fontCount(), fonts);
+  EXPECT_FALSE(fs::exists(sim::hostPath(std::string(kFonts) + "/stray.ufnt")));
+  EXPECT_GT(fs::file_size(aFont), 3u);
+  EXPECT_EQ(sim::pluginMemory().liveBlocks, 0u);
+  // The arena holds what switch-on puts there, whatever the run before took.
+  const std::size_t arenaAtSwitchOn = sim::arenaUsed();
+  ASSERT_NE(TAP_MemAlloc(5000), nullptr);
+  ASSERT_TRUE(sim::restartReceiver(&error)) << error;
+  EXPECT_EQ(sim::arenaUsed(), arenaAtSwitchOn);
+  EXPECT_EQ(sim::openPluginFiles(), 0u);
+  EXPECT_EQ(sim::sysCallCount(sim::SysCall::Open), 0);
+  EXPECT_EQ(receiver().settings.recSlots, sim::ReceiverSettings{}.recSlots);
+  EXPECT_EQ(receiver().tick, 0u);
+
+  // Inode numbers start again as on a fresh disk.
+  ASSERT_TRUE(sim::writeDiskFile("/mnt/hd/DataFiles/Second.rec", ""));
+  EXPECT_EQ(sim::inodeOf(sim::hostPath("/mnt/hd/DataFiles/Second.rec")), firstInode);
+}
+
+TEST(RestartReceiver, RefusesWithoutAPreparedReceiver) {
+  const sim::Receiver saved = sim::receiver();
+  sim::receiver().diskDir.clear();
+  std::string error;
+  EXPECT_FALSE(sim::restartReceiver(&error));
+  EXPECT_NE(error.find("prepareReceiver"), std::string::npos);
+  sim::receiver() = saved;
+}
+
+}  // namespace
