@@ -292,6 +292,7 @@ class Runner {
     started_ = true;
     writeFirmwareDat();
     if (!loadPlugin(options_.tapPath, error)) return false;
+    if (options_.afterLoad) options_.afterLoad();
     const bool resident = startPlugin();
     note(resident ? "TAP_Main returned 1: the plug-in stays resident"
                   : "TAP_Main returned 0: the plug-in did not stay resident");
@@ -305,6 +306,19 @@ class Runner {
       noteCall("firmware key " + keyName(p1 & 0xFFFFFF) + " state " + std::to_string(p1 >> 24));
     }
     return result;
+  }
+
+  // Takes `events` from the run's event budget; false (nothing taken) when
+  // they are more than is left.
+  bool spend(long long events) {
+    if (options_.eventBudget <= 0) return true;
+    if (events > options_.eventBudget - eventsSpent_) return false;
+    eventsSpent_ += events;
+    return true;
+  }
+  std::string budgetSpent() const {
+    return "the step goes beyond the run's budget of " + std::to_string(options_.eventBudget) +
+           " events";
   }
 
   void advance(long long ticks) {
@@ -347,6 +361,7 @@ class Runner {
 
   std::string fileName_;
   ScenarioOptions options_;
+  long long eventsSpent_ = 0;
   std::ostream& err_;
   std::ofstream log_;
   int lineNo_ = 0;
@@ -425,6 +440,7 @@ ScenarioResult Runner::keyStep(const std::vector<std::string>& w) {
     long long repeats = 0;
     if (w.size() < 3 || !parseNumber(w[2], &repeats) || repeats < 0)
       return invalid("hold NAME REPEATS");
+    if (!spend(repeats + 2)) return invalid(budgetSpent());
     next = 3;
     words.push_back(code);
     for (long long i = 0; i < repeats; i++) words.push_back((KEY_STATE_REPEAT << 24) | code);
@@ -664,6 +680,8 @@ ScenarioResult Runner::step(const std::vector<std::string>& w) {
     long long ticks = 0;
     if (w.size() != 2 || !parseDuration(w[1], &ticks))
       return invalid("advance DURATION (e.g. 90s, 5m, 2h, 150t)");
+    if (!spend(ticks / std::max(1, receiver().settings.idleInterval) + 1))
+      return invalid(budgetSpent());
     advance(ticks);
     note("advanced " + w[1]);
     return kScenarioPassed;

@@ -13,8 +13,15 @@ struct ScenarioOptions {
   std::string tapPath;         ///< the plug-in file to load
   bool* outputMade = nullptr;  ///< if given: set when the output folder was prepared
   bool resume = false;         ///< go on with the disk of an earlier run in outDir
+  /// If above 0: the most events that "advance" and "hold" steps may deliver
+  /// in the run (an "advance" delivers one idle event per idle interval); a
+  /// step that would go beyond is refused as invalid (fuzzing keeps runs short).
+  long long eventBudget = 0;
   /// If given: called after every step (the web front end serves its clients there).
   std::function<void()> betweenSteps = nullptr;
+  /// If given: called after every load of the plug-in file, before TAP_Main
+  /// (a program that keeps the file loaded across runs resets its state here).
+  std::function<void()> afterLoad = nullptr;
   /// If given: called after the last step has passed, before the plug-in is unloaded.
   std::function<void()> afterSteps = nullptr;
 };

@@ -22,10 +22,20 @@ constexpr IdentBytes<Size> identBytes(const char (&text)[TextSize]) {
   return block;
 }
 
+// AddressSanitizer pads every global it watches with a redzone, in the same
+// section: a block must stay unwatched to keep its size (the sanitizer and
+// fuzz builds load the plug-in too). GCC leaves globals with a section of
+// their own alone; clang needs telling.
+#if defined(__clang__)
+#define EVLOGUE_IDENT_UNWATCHED __attribute__((no_sanitize("address")))
+#else
+#define EVLOGUE_IDENT_UNWATCHED
+#endif
+
 // Each block in the section and of the size the table gives, holding its text.
-#define EVLOGUE_IDENT_DEFINE(index, sectionName, size, text)                            \
-  __attribute__((section(sectionName), used)) constexpr IdentBytes<size> index##Block = \
-      identBytes<size>(text);
+#define EVLOGUE_IDENT_DEFINE(index, sectionName, size, text)                                     \
+  __attribute__((section(sectionName), used)) EVLOGUE_IDENT_UNWATCHED constexpr IdentBytes<size> \
+      index##Block = identBytes<size>(text);
 EVLOGUE_TAP_IDENT_BLOCKS(EVLOGUE_IDENT_DEFINE)
 #undef EVLOGUE_IDENT_DEFINE
 
