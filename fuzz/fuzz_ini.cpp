@@ -1,7 +1,8 @@
-// The INI engine with any bytes as the file and any keys and values: every get
-// and set must match a plain model of the engine, the text must stay inside
-// its buffer, the saved file must hold exactly the text, and the settings
-// loaded from such a file must lie in their ranges and survive a save.
+// The INI engine with any bytes as the text (opened from memory) and any keys
+// and values: every get and set must match a plain model of the engine, the
+// text must stay inside its buffer, the saved file must hold exactly the
+// text, and the settings loaded from such a file (end to end, through
+// "Evlogue.ini") must lie in their ranges and survive a save.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
@@ -95,10 +96,10 @@ void checkBuffer(const Model& model) {
 }
 
 void engineAgainstModel(FuzzedDataProvider& in) {
+  // The text from memory (the file route is the settings' below).
   const std::string file = in.ConsumeRandomLengthString(4096);
-  fuzzPutFile(std::string(kFolder) + "Fuzz.ini", file);
   sim::setCurrentDir("/ProgramFiles/Settings/Evlogue");
-  check(INIOpenFile("Fuzz.ini", "Evlogue") == kINIPlaceCurrentDir);
+  check(INIOpenText(file.data(), static_cast<dword>(file.size())) == 1);
   Model model;
   // A leading UTF-8 byte-order mark is not part of the text.
   const bool marked = file.size() >= 3 && file.compare(0, 3, "\xEF\xBB\xBF") == 0;

@@ -121,16 +121,14 @@ bool enterCreating(const char* name, const char* path) {
   return HDD_ChangeDir(path) == 1;
 }
 
-// Reads the open file `file` into a fresh buffer; 0 on failure.
-int readWholeFile(TYPE_File* file, int location) {
-  const dword length = TAP_Hdd_Flen(file);
-  const std::uint64_t size = (static_cast<std::uint64_t>(length) / kOpenGranule + 2) * kOpenGranule;
-  char* text = allocText(size);
-  if (text == nullptr) return 0;
-  if (length > 0 && TAP_Hdd_Fread(text, 1, length, file) != length) {
-    TAP_MemFree(text);
-    return 0;
-  }
+// The buffer for a text of `length` bytes: two spare granules beyond it.
+std::uint64_t openSize(dword length) {
+  return (static_cast<std::uint64_t>(length) / kOpenGranule + 2) * kOpenGranule;
+}
+
+// Makes `text` (a zeroed buffer of `size` bytes holding the `length` bytes of
+// a file) the open text.
+void adoptFileText(char* text, dword length, std::uint64_t size) {
   // A byte-order mark that PC editors put in front of UTF-8 text is not part
   // of the first line.
   if (length >= sizeof kUtf8Mark && std::memcmp(text, kUtf8Mark, sizeof kUtf8Mark) == 0)
@@ -140,6 +138,19 @@ int readWholeFile(TYPE_File* file, int location) {
   const std::size_t used = std::strlen(text);
   if (used == 0 || !isLineEnd(text[used - 1])) std::memcpy(text + used, "\r\n", 3);
   adoptText(text, size);
+}
+
+// Reads the open file `file` into a fresh buffer; 0 on failure.
+int readWholeFile(TYPE_File* file, int location) {
+  const dword length = TAP_Hdd_Flen(file);
+  const std::uint64_t size = openSize(length);
+  char* text = allocText(size);
+  if (text == nullptr) return 0;
+  if (length > 0 && TAP_Hdd_Fread(text, 1, length, file) != length) {
+    TAP_MemFree(text);
+    return 0;
+  }
+  adoptFileText(text, length, size);
   return location;
 }
 
@@ -220,6 +231,17 @@ int INIOpenFile(const char* fileName, const char* appName) {
     }
   }
   return result;
+}
+
+int INIOpenText(const char* bytes, dword length) {
+  INICloseFile();
+  if (bytes == nullptr && length != 0) return 0;
+  const std::uint64_t size = openSize(length);
+  char* text = allocText(size);
+  if (text == nullptr) return 0;
+  if (length > 0) std::memcpy(text, bytes, length);
+  adoptFileText(text, length, size);
+  return 1;
 }
 
 int INIGetInt(const char* key, int defaultValue, int minValue, int maxValue) {

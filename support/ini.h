@@ -40,6 +40,11 @@ struct INIState {
 /// engine is closed). The current directory is left as it was.
 int INIOpenFile(const char* fileName, const char* appName);
 
+/// Opens the `length` bytes at `bytes` as INIOpenFile opens a file holding
+/// them (same text, same buffer size). 1 when open; 0 without memory or when
+/// the text is too long (the engine is closed).
+int INIOpenText(const char* bytes, dword length);
+
 // A key counts where it starts a line (after blanks), is followed by "=" and
 // matches without regard to case; the first such line wins. Its value runs to
 // the line end.

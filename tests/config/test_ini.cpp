@@ -404,3 +404,29 @@ TEST_F(IniTest, SaveReplacesALongerOldFile) {
 }
 
 }  // namespace
+
+// ---- A text held in memory ----
+
+// INIOpenText gives the engine the same text in the same buffer as a file of
+// the same bytes.
+TEST_F(IniTest, TextInMemoryOpensAsTheSameFileWould) {
+  const std::string texts[] = {
+      "",
+      "K=1",
+      "K=1\r\nL=2\r\n",
+      std::string("\xEF\xBB\xBFK=1\n"),
+      std::string("K=1\0L=2\r\n", 10),
+      std::string(511, 'x'),
+      std::string(1022, 'y') + "\r\n",
+  };
+  for (const std::string& text : texts) {
+    openText(text);
+    const std::string fromFile = INIBuffer;
+    const dword fileSize = BufferSize;
+    ASSERT_EQ(INIOpenText(text.data(), static_cast<dword>(text.size())), 1);
+    EXPECT_EQ(std::string(INIBuffer), fromFile) << text.size();
+    EXPECT_EQ(BufferSize, fileSize) << text.size();
+  }
+  EXPECT_EQ(INIOpenText(nullptr, 3), 0);
+  EXPECT_EQ(INIBuffer, nullptr);
+}
