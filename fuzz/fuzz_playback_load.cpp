@@ -23,6 +23,7 @@
 #include "fuzz/reply_check.h"
 #include "platform/tap_api.h"
 #include "playback/loader.h"
+#include "playback/loader_internal.h"
 #include "sim/arena.h"
 #include "sim/disk.h"
 #include "sim/faults.h"
@@ -190,8 +191,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       sim::playerPause(&error);
     }
     if (checkPlayback() == 1) {
-      check(gEvlgMemRecs > 0 && gINFcurrentRec >= 0 && gINFcurrentRec < gEvlgMemRecs);
-      check(evlgRecord(gINFcurrentRec) != nullptr);
+      // The selection is a record the loader kept, or none when every record
+      // is flagged deleted (the overlay then shows no programme).
+      bool anyKept = false;
+      for (int i = 0; i < gEvlgMemRecs; i++) anyKept = anyKept || gEvlgMemPointer[i].deleted == 0;
+      if (anyKept) {
+        check(gINFcurrentRec >= 0 && gINFcurrentRec < gEvlgMemRecs);
+        check(evlgRecord(gINFcurrentRec)->deleted == 0);
+      } else {
+        check(gINFcurrentRec == loader::kNoRetainedRecord && evlgRecord(gINFcurrentRec) == nullptr);
+      }
     }
     releaseEvlgRecords();
     sim::playerStop(&error);
