@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -17,8 +18,10 @@ std::string fontFolder = EVLOGUE_UFNT_DIR;
 std::string fontFolder;
 #endif
 
-// What installFonts left on the disk: file name -> size and time.
+// What installFonts left on the disk: file name -> size and time; and the
+// files it copied them from.
 std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> installed;
+std::vector<fs::path> sources;
 
 fs::path fontsOn(const std::string& diskDir) {
   return fs::path(diskDir) / "ProgramFiles" / "Settings" / "Fonts";
@@ -53,11 +56,13 @@ void setFontFolder(const std::string& folder) {
 
 bool installFonts(const std::string& diskDir, std::string* error) {
   installed.clear();
+  sources.clear();
   if (fontFolder.empty()) return true;
   std::error_code ec;
   const fs::path folder = fontsOn(diskDir);
   fs::create_directories(folder, ec);
-  for (const fs::path& file : sourceFonts())
+  sources = sourceFonts();
+  for (const fs::path& file : sources)
     if (!copyFont(file, folder, error)) return false;
   return true;
 }
@@ -66,17 +71,20 @@ bool refreshFonts(const std::string& diskDir, std::string* error) {
   std::error_code ec;
   const fs::path folder = fontsOn(diskDir);
   fs::create_directories(folder, ec);
+  std::set<std::string> intact;
   std::vector<fs::path> strangers;
   for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    auto it = installed.find(entry.path().filename().string());
-    if (it == installed.end() || !entry.is_regular_file(ec) ||
-        entry.file_size(ec) != it->second.first || entry.last_write_time(ec) != it->second.second)
+    const std::string name = entry.path().filename().string();
+    auto it = installed.find(name);
+    if (it != installed.end() && entry.is_regular_file(ec) &&
+        entry.file_size(ec) == it->second.first && entry.last_write_time(ec) == it->second.second)
+      intact.insert(name);
+    else
       strangers.push_back(entry.path());
   }
   for (const fs::path& path : strangers) fs::remove_all(path, ec);
-  if (fontFolder.empty()) return true;
-  for (const fs::path& file : sourceFonts())
-    if (!fs::exists(folder / file.filename(), ec) && !copyFont(file, folder, error)) return false;
+  for (const fs::path& file : sources)
+    if (intact.count(file.filename().string()) == 0 && !copyFont(file, folder, error)) return false;
   return true;
 }
 

@@ -1,7 +1,9 @@
 #include "sim/setup.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -155,20 +157,25 @@ bool restartReceiver(std::string* error) {
     return false;
   }
   closeAllFiles();
-  // Everything on the disk goes but the fonts folder, which is checked instead.
+  // Everything on the disk goes but its own folders, emptied in place (a
+  // folder made afresh costs more than one looked into), and the fonts,
+  // which are checked instead.
   std::error_code ec;
   const fs::path disk(r.diskDir);
   const fs::path settings = disk / "ProgramFiles" / "Settings";
+  const fs::path plugin = r.diskDir + kPluginFolder;
+  const fs::path folders[] = {disk, disk / "DataFiles", disk / "ProgramFiles", settings, plugin};
   std::vector<fs::path> doomed;
-  for (const fs::path& folder : {disk, disk / "ProgramFiles", settings})
+  for (const fs::path& folder : folders)
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
       const fs::path& path = it->path();
-      if (path != disk / "ProgramFiles" && path != settings && path != settings / "Fonts")
+      const bool own = std::find(std::begin(folders), std::end(folders), path) != std::end(folders);
+      if (!(own && it->is_directory(ec) && !it->is_symlink(ec)) && path != settings / "Fonts")
         doomed.push_back(path);
     }
   for (const fs::path& path : doomed) fs::remove_all(path, ec);
-  fs::create_directories(disk / "DataFiles", ec);
-  fs::create_directories(settings / "Evlogue", ec);
+  ec.clear();
+  for (const fs::path& folder : folders) fs::create_directories(folder, ec);
   if (ec) {
     *error = "cannot empty the disk " + r.diskDir + ": " + ec.message();
     return false;
