@@ -68,11 +68,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const dword step = sizeChoice < 64    ? 68
                      : sizeChoice < 128 ? 72
                      : sizeChoice < 192 ? 80
-                                        : (40 + static_cast<dword>(sizeChoice % 101)) & ~3u;
+                                        : (48 + static_cast<dword>(sizeChoice % 93)) & ~3u;
   const Service wanted = kServices[in.byte() % 3];
 
   // Where each entry sits: side by side, with input-given gaps; the firmware
-  // keeps its entries on 4-byte boundaries.
+  // keeps its entries on 4-byte boundaries, and even a size the measure must
+  // refuse holds both link fields (else a link would be a neighbour's flags).
   std::vector<dword> offsets(static_cast<std::size_t>(count));
   std::vector<int> choices(static_cast<std::size_t>(count) * 9);
   dword end = 0;
