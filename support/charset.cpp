@@ -87,7 +87,19 @@ int StrToUTF8(const char* source, char* target, std::size_t targetSize, byte def
   // even as one that runs past its end), so they are left out there.
   if (table == kCharTableUTF8) {
     while (*s != '\0' && static_cast<byte>(*s) < 0x20) ++s;
-    CopyWholeChars(target, targetSize, s, SIZE_MAX);
+    // A text that says it is UTF-8 is copied character by character; a byte
+    // that starts no valid sequence is dropped, as an undefined table
+    // position is, so that what comes out is UTF-8 whatever came in.
+    std::size_t out = 0;
+    for (; *s != '\0'; ++s) {
+      const int sequence = static_cast<byte>(*s) < 0x80 ? 1 : UTF8SequenceLength(s, kUTF8MaxBytes);
+      if (sequence == 0) continue;
+      if (out + static_cast<std::size_t>(sequence) >= targetSize) break;
+      std::memcpy(target + out, s, static_cast<std::size_t>(sequence));
+      out += static_cast<std::size_t>(sequence);
+      s += sequence - 1;
+    }
+    target[out] = '\0';
     return 0;
   }
   const CharTable& lookup = UTFLookupTable(table);
