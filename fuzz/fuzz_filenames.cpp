@@ -52,15 +52,17 @@ bool plainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
 }
 
-// Every file on the disk but the fonts and logs, as host paths.
+// Every file on the disk but the fonts and the logs beside the recordings'
+// folder, as host paths.
 std::set<std::string> diskFiles() {
   namespace fs = std::filesystem;
   std::set<std::string> files;
   std::error_code ec;
   const std::string fonts = sim::hostPath("/mnt/hd/ProgramFiles/Settings/Fonts");
+  const std::string recordings = sim::hostPath(kLinuxFolder);
   for (const auto& item : fs::recursive_directory_iterator(sim::hostPath("/mnt/hd"), ec))
     if (!item.is_directory(ec) && item.path().string().rfind(fonts, 0) != 0 &&
-        item.path().extension() != ".log")
+        (item.path().string().rfind(recordings, 0) == 0 || item.path().extension() != ".log"))
       files.insert(item.path().string());
   return files;
 }
