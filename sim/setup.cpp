@@ -20,6 +20,7 @@
 #include "sim/recorder_slots.h"
 #include "sim/screen.h"
 #include "sim/tap_table.h"
+#include "sim/web_front.h"
 #include "support/plugin_files.h"
 
 namespace fs = std::filesystem;
@@ -126,6 +127,7 @@ bool prepareReceiver(const std::string& outDir, std::string* error, bool resume)
   screenReset();
   tapTableReset();
   peerReset();
+  webReset();
   recorderSlotsReset();
   recorderReset();
   playerReset();

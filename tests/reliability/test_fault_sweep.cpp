@@ -155,10 +155,13 @@ TEST_P(FaultSweep, EveryCallOfTheRoadFailsInTurnAndTheDiskStaysSound) {
   const Sweep sweep = GetParam();
   const CleanRun& clean = cleanRun();
   ASSERT_NE(clean.ini, kOldIni) << "the road did not save the settings";
+  // The road's requests from outside must still be made, or their sites would
+  // drop out of the sweep unnoticed.
   for (const char* line :
        {"Evlogue external archive request success, sending 'ipSendArchiveSuccess'.",
-        "External request from TAP [0x50454552], to check for EVLG."})
-    ASSERT_NE(clean.logs.find(line), std::string::npos) << "the road's peer requests: " << line;
+        "External request from TAP [0x50454552], to check for EVLG.",
+        "Evlogue external archive request from TMA1 success."})
+    ASSERT_NE(clean.logs.find(line), std::string::npos) << "the road's outside requests: " << line;
   const long long calls = simCallsOf(clean.simLog, sweep.kind);
   ASSERT_GT(calls, 0) << "the road makes no " << sweep.kind << " call";
   const std::string out = outBase() + "/" + sweep.kind + "-" + sweep.mode;
