@@ -26,10 +26,11 @@ echo "wall time: $(((end - start) / 1000000)) ms"
 echo "recordings: $recordings, guide openings: $guides"
 echo "configuration screens: $(grep -c 'Loading configuration screen.' \
   $out/disk/ProgramFiles/Settings/Evlogue/Logs/Evlogue.log)"
-echo "peer requests: $(grep -c 'peer: sent code' $out/sim.log)"
+echo "peer requests: $(grep -c 'peer: sent code' $out/sim.log)," \
+  "web requests: $(grep -c '] web: ' $out/sim.log)"
 # Peak and last (before the stop) of every column, and the row after the stop.
 awk -F, 'NR == 1 { for (i = 3; i <= NF; i++) name[i] = $i; next }
-  { rows[NR] = $0; for (i = 3; i <= NF; i++) if ($i > peak[i]) peak[i] = $i }
+  { rows[NR] = $0; for (i = 3; i <= NF; i++) if (NR == 2 || $i + 0 > peak[i] + 0) peak[i] = $i }
   END { split(rows[NR - 1], last, ","); split(rows[NR], stopped, ",")
     for (i = 3; i in name; i++)
       printf "%s: peak %s, last %s, after the stop %s\n", name[i], peak[i], last[i], stopped[i] }' \

@@ -3,7 +3,8 @@
 // appends one row to NAME.csv in the output folder (the header first when the
 // file is new): the local time, the tick, the plug-in's memory blocks and
 // bytes held now, the most bytes it held at once since the previous sample,
-// its open files and the EVLG and ".INF" files in its folder. The
+// its open files now and the most it held open at once since the previous
+// sample, and the EVLG and ".INF" files in its folder. The
 // figures are the simulator's own counts (plugin_memory.h, faults.h,
 // fw_files.h) and the disk itself, read at the step.
 #include <cstdio>
@@ -21,7 +22,8 @@
 namespace sim {
 namespace {
 
-constexpr char kHeader[] = "time,tick,blocks,bytes,peak_bytes,files,evlg_files,inf_files\n";
+constexpr char kHeader[] =
+    "time,tick,blocks,bytes,peak_bytes,files,peak_files,evlg_files,inf_files\n";
 
 // The plug-in's files with the extension `ext` in its folder.
 long long countFiles(const std::string& folder, const std::string& ext) {
@@ -56,10 +58,13 @@ ScenarioResult sampleStep(StepContext& c) {
                 static_cast<int>(now % 60));
   const PluginMemory memory = pluginMemory();
   const std::string folder = hostPath("/mnt/hd/ProgramFiles/Settings/Evlogue");
+  const std::size_t peakFiles = peakOpenFiles();
   resetPluginMemoryPeak();
+  resetOpenFilesPeak();
   out << stamp << ',' << receiver().tick << ',' << memory.liveBlocks << ',' << memory.liveBytes
       << ',' << memory.peakBytes << ',' << openPluginFiles() + openFirmwareFiles() << ','
-      << countFiles(folder, ".EVLG") << ',' << countFiles(folder, ".INF") << '\n';
+      << peakFiles << ',' << countFiles(folder, ".EVLG") << ',' << countFiles(folder, ".INF")
+      << '\n';
   if (!out) return c.invalid("cannot write " + w[1] + " in the output folder");
   c.note("sample " + w[1]);
   return kScenarioPassed;

@@ -36,7 +36,7 @@ constexpr long long kKeptRecordings = 6 * 3 + 6 + 6;
 constexpr long long kAwaitingHousekeeping = 2 * 4;
 
 struct Row {
-  long long tick, blocks, bytes, peakBytes, files, evlgFiles, infFiles;
+  long long tick, blocks, bytes, peakBytes, files, peakFiles, evlgFiles, infFiles;
 };
 
 std::vector<Row> readSeries(const std::string& csv, std::string* header) {
@@ -49,14 +49,14 @@ std::vector<Row> readSeries(const std::string& csv, std::string* header) {
     Row r{};
     char comma = 0;
     fields >> r.tick >> comma >> r.blocks >> comma >> r.bytes >> comma >> r.peakBytes >> comma >>
-        r.files >> comma >> r.evlgFiles >> comma >> r.infFiles;
+        r.files >> comma >> r.peakFiles >> comma >> r.evlgFiles >> comma >> r.infFiles;
     if (fields) rows.push_back(r);
   }
   return rows;
 }
 
 struct Maxima {
-  long long blocks = 0, bytes = 0, peakBytes = 0, files = 0;
+  long long blocks = 0, bytes = 0, peakBytes = 0, files = 0, peakFiles = 0;
 };
 
 Maxima maximaOf(const std::vector<Row>& rows, long long from, long long to) {
@@ -67,6 +67,7 @@ Maxima maximaOf(const std::vector<Row>& rows, long long from, long long to) {
       m.bytes = std::max(m.bytes, r.bytes);
       m.peakBytes = std::max(m.peakBytes, r.peakBytes);
       m.files = std::max(m.files, r.files);
+      m.peakFiles = std::max(m.peakFiles, r.peakFiles);
     }
   return m;
 }
@@ -96,7 +97,7 @@ TEST(Soak, DaysOfRecordingLeaveNothingBehindAndStayFlat) {
 
   std::string header;
   const std::vector<Row> rows = readSeries(readHostFile(base + "/run/soak.csv"), &header);
-  EXPECT_EQ(header, "time,tick,blocks,bytes,peak_bytes,files,evlg_files,inf_files");
+  EXPECT_EQ(header, "time,tick,blocks,bytes,peak_bytes,files,peak_files,evlg_files,inf_files");
   // A row at every cycle's start, one at the end and one after the stop.
   ASSERT_EQ(static_cast<long long>(rows.size()), cycles + 2);
   for (long long i = 0; i <= cycles; i++)
@@ -122,6 +123,7 @@ TEST(Soak, DaysOfRecordingLeaveNothingBehindAndStayFlat) {
   EXPECT_LE(last.bytes, first.bytes + kByteMargin);
   EXPECT_LE(last.peakBytes, first.peakBytes + kByteMargin);
   EXPECT_LE(last.files, first.files);
+  EXPECT_LE(last.peakFiles, first.peakFiles);
 
   // EVLG files: every kept recording keeps its file, and housekeeping removes
   // those of deleted recordings within its interval. From the sixth hour on

@@ -1,8 +1,8 @@
 // soakplot: draws the series that a soak run sampled (the simulator's
 // `sample` step) as a PNG of four panels over simulated days: the most memory
 // the plug-in held at once in each interval, the memory it held between
-// events, its memory blocks and open files, and the EVLG and ".INF" files in
-// its folder. Text is drawn with the plug-in's own compiled-in fonts.
+// events, its memory blocks and open files (now and the most at once), and the
+// EVLG and ".INF" files in its folder. Text is drawn with the plug-in's own compiled-in fonts.
 //
 // Usage: soakplot SERIES.csv OUT.png "TITLE"
 #include <png.h>
@@ -254,11 +254,13 @@ int main(int argc, char** argv) {
   const std::vector<std::vector<Line>> lines = {
       {{"peak_bytes", 1024, "most held at once since the previous sample", 0xD9541E, 2}},
       {{"bytes", 1024, "held at the sample", 0x1F6FB4, 2}},
-      {{"blocks", 1, "memory blocks", 0x1F6FB4, 2}, {"files", 1, "open files", 0xD9541E, 3}},
+      {{"blocks", 1, "memory blocks", 0x1F6FB4, 2},
+       {"files", 1, "open files", 0xD9541E, 3},
+       {"peak_files", 1, "most open at once", 0x7A3DB8, 2}},
       {{"evlg_files", 1, "EVLG files", 0x2E9A3A, 4}, {"inf_files", 1, ".INF links", 0x7A3DB8, 1}},
   };
   const char* titles[] = {"Plug-in memory, most at once (KiB)", "Plug-in memory held (KiB)",
-                          "Memory blocks and open files held (count)",
+                          "Memory blocks and open files (count)",
                           "Files in the plug-in folder (count; the two lines lie on each other)"};
   for (int p = 0; p < kPanels; p++)
     drawPanel(image, s, kTop + p * (panel + kPanelGap), panel, titles[p], lines[p], lastDay,
