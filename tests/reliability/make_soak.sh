@@ -14,9 +14,9 @@
 #    screen opened from it and left unsaved (every fourth cycle the
 #    configuration screen is opened from the commander as well);
 #  - the peer plug-in asks whether the played recording has records (code 12)
-#    and has a recording prepared for archive (code 17); the web front end
-#    asks for the played recording's records ("getall") and archives another
-#    recording ("archive");
+#    and has a recording prepared for archive (code 17), answered 14 and 18;
+#    the web front end asks for the played recording's records ("getall") and
+#    archives another recording ("archive"), answered with error code 0;
 #  - a row of figures goes to soak.csv (sample).
 # Housekeeping runs at its default interval (an hour) on its own. At the end
 # the plug-in is stopped through the commander and must hold nothing.
@@ -127,6 +127,7 @@ for ((k = 0; k < cycles; k++)); do
     echo "stop"
     name $((k - 1)) 3
     echo "peer send 17 $rec"
+    echo "peer expect 14 18" # records present; archived
     # The web front end: the played recording's records, and another
     # recording of the previous cycle archived.
     echo "web getall recording=$played"

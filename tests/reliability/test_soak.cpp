@@ -116,9 +116,16 @@ TEST(Soak, DaysOfRecordingLeaveNothingBehindAndStayFlat) {
       readHostFile(base + "/run/disk/ProgramFiles/Settings/Evlogue/Logs/Evlogue.log");
   EXPECT_EQ(count(pluginLog, "ERROR"), 0) << pluginLog.substr(0, 4000);
 
-  // Flat: the last day holds no more than the first (plus the stated margin).
-  const Maxima first = maximaOf(rows, 0, kDayTicks);
-  const Maxima last = maximaOf(rows, (days - 1) * kDayTicks, days * kDayTicks);
+  // Flat: the last day (its closing row included, the row after the stop
+  // left out) holds no more than the first (plus the stated margin).
+  const std::vector<Row> running(rows.begin(), rows.end() - 1);
+  const Maxima first = maximaOf(running, 0, kDayTicks);
+  const Maxima last = maximaOf(running, (days - 1) * kDayTicks, days * kDayTicks + 1);
+  // The series are counts, not zeros: the plug-in keeps blocks between
+  // events, needs far more while the guide is up, and opens files.
+  EXPECT_GT(first.blocks, 0);
+  EXPECT_GT(first.peakBytes, 10 * first.bytes);
+  EXPECT_GT(first.peakFiles, 0);
   EXPECT_LE(last.blocks, first.blocks);
   EXPECT_LE(last.bytes, first.bytes + kByteMargin);
   EXPECT_LE(last.peakBytes, first.peakBytes + kByteMargin);
