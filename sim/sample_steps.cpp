@@ -4,9 +4,9 @@
 // file is new): the local time, the tick, the plug-in's memory blocks and
 // bytes held now, the most bytes it held at once since the previous sample,
 // its open files now and the most it held open at once since the previous
-// sample, and the EVLG and ".INF" files in its folder. The
-// figures are the simulator's own counts (plugin_memory.h, faults.h,
-// fw_files.h) and the disk itself, read at the step.
+// sample, and the EVLG and ".INF" files in its folder. The figures are the
+// simulator's own counts (plugin_memory.h, faults.h, fw_files.h) and the disk
+// itself, read at the step.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
