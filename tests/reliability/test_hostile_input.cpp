@@ -1,8 +1,10 @@
 // Hostile input from outside, through the plug-in's real entry points: web
 // front end requests through `TMA1_Handler` (event 0x0C01), inter-plug-in
-// request blocks (event 0x0C00), and damaged EVLG files and `.inf` block
-// chains read by the loader on a web request. Each must give a valid JSON
-// reply or a clear log line, never a crash, and change no file it should not.
+// request blocks (event 0x0C00), damaged EVLG files and `.inf` block chains
+// read by the loader on a web request, EPG texts with every character-table
+// selector and broken UTF-8 captured from a recording, and damaged font, logo
+// cache and language files. Each must give a valid JSON reply or a clear log
+// line, never a crash, and change no file it should not.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,9 +23,19 @@
 #include "core/globals.h"
 #include "external/ip_protocol.h"
 #include "external/web_request.h"
+#include "overlay/display.h"
+#include "overlay/overlay_keys.h"
+#include "overlay/popdown.h"
+#include "platform/keys.h"
+#include "playback/loader.h"
 #include "sim/arena.h"
+#include "sim/player.h"
+#include "sim/plugin.h"
+#include "spine/tap_entry.h"
+#include "tests/capture/capture_fixture.h"
 #include "tests/playback/loader_fixture.h"
 #include "tests/testlib/json_check.h"
+#include "tests/testlib/sim_process.h"
 
 namespace fs = std::filesystem;
 
@@ -48,6 +61,49 @@ std::string changes(const Disk& before, const Disk& after, const std::string& al
   return text;
 }
 
+Disk diskNow() {
+  Disk files;
+  const fs::path root = fs::path(sim::hostPath("/mnt/hd/DataFiles")).parent_path();
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (!entry.is_regular_file() || entry.path().string().find("/Logs/") != std::string::npos)
+      continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    if (entry.file_size() <= (4u << 20)) {
+      files[entry.path().string()].assign(std::istreambuf_iterator<char>(in), {});
+      continue;
+    }
+    std::string head(64 * 1024, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    files[entry.path().string()] = std::to_string(entry.file_size()) + ":" + head;
+  }
+  return files;
+}
+
+char* arenaBytes(const std::string& bytes) {
+  auto* p = static_cast<char*>(sim::arenaAlloc(bytes.size() + 1));
+  std::memcpy(p, bytes.data(), bytes.size());
+  p[bytes.size()] = '\0';
+  return p;
+}
+
+// Hands a request to the plug-in as the front end does, with the body's
+// stated length `stated` (its size when negative); the reply, released.
+std::string askFrontEnd(const std::string& function, const std::string& body, long stated = -1) {
+  auto* request = static_cast<TMA1Request*>(sim::arenaAlloc(sizeof(TMA1Request)));
+  std::memset(request, 0, sizeof *request);
+  request->function = ptrToWord(arenaBytes(function));
+  request->post = ptrToWord(arenaBytes(body));
+  request->postLength = static_cast<sdword>(stated < 0 ? static_cast<long>(body.size()) : stated);
+  sim::deliverEvent(EVT_TMA1, ptrToWord(request), 0);
+  EXPECT_EQ(request->status, kWebStatusDone);
+  std::string reply;
+  if (request->reply != 0)
+    reply.assign(wordToPtr<const char>(request->reply), request->replyLength);
+  request->status = kWebStatusRelease;
+  sim::deliverEvent(EVT_TMA1, ptrToWord(request), 0);
+  return reply;
+}
+
 class HostileInputTest : public loadertest::LoaderTest {
  protected:
   void SetUp() override {
@@ -55,48 +111,10 @@ class HostileInputTest : public loadertest::LoaderTest {
     mValLogging = 3;
   }
 
-  Disk disk() {
-    Disk files;
-    const fs::path root = fs::path(sim::hostPath("/mnt/hd/DataFiles")).parent_path();
-    for (const auto& entry : fs::recursive_directory_iterator(root)) {
-      if (!entry.is_regular_file() || entry.path().string().find("/Logs/") != std::string::npos)
-        continue;
-      const std::string receiverPath = "/mnt/hd/" + fs::relative(entry.path(), root).string();
-      if (entry.file_size() <= (4u << 20)) {
-        files[entry.path().string()] = diskFile(receiverPath);
-        continue;
-      }
-      std::ifstream in(entry.path(), std::ios::binary);
-      std::string head(64 * 1024, '\0');
-      in.read(head.data(), static_cast<std::streamsize>(head.size()));
-      files[entry.path().string()] = std::to_string(entry.file_size()) + ":" + head;
-    }
-    return files;
-  }
+  Disk disk() { return diskNow(); }
 
-  char* arenaBytes(const std::string& bytes) {
-    auto* p = static_cast<char*>(sim::arenaAlloc(bytes.size() + 1));
-    std::memcpy(p, bytes.data(), bytes.size());
-    p[bytes.size()] = '\0';
-    return p;
-  }
-
-  // Hands a request to the plug-in as the front end does, with the body's
-  // stated length `stated` (its size when negative); the reply, released.
   std::string ask(const std::string& function, const std::string& body, long stated = -1) {
-    auto* request = static_cast<TMA1Request*>(sim::arenaAlloc(sizeof(TMA1Request)));
-    std::memset(request, 0, sizeof *request);
-    request->function = ptrToWord(arenaBytes(function));
-    request->post = ptrToWord(arenaBytes(body));
-    request->postLength = static_cast<sdword>(stated < 0 ? static_cast<long>(body.size()) : stated);
-    event(EVT_TMA1, ptrToWord(request), 0);
-    EXPECT_EQ(request->status, kWebStatusDone);
-    std::string reply;
-    if (request->reply != 0)
-      reply.assign(wordToPtr<const char>(request->reply), request->replyLength);
-    request->status = kWebStatusRelease;
-    event(EVT_TMA1, ptrToWord(request), 0);
-    return reply;
+    return askFrontEnd(function, body, stated);
   }
 
   // A recording Film of five processed records with texts.
@@ -359,6 +377,168 @@ TEST_F(HostileInputTest, InfChainsWithHugeSizesChangeNothing) {
     }
   }
   std::printf("hostile .inf chains: %d\n", tried);
+}
+
+// EPG texts as broadcast: every character-table selector (0x10 with its two
+// bytes, 0x1F with its encoding byte, and both cut short) and broken UTF-8.
+// Each case is one programme of a recording, its name, description and both
+// segments of its extended text; captured into the EVLG file, then read by
+// the web front end's "getall" and shown in the guide one after the other.
+// "" when `xml` is valid UTF-8 without control bytes other than tab and line
+// ends (what an XML parser refuses); otherwise the first offending byte.
+std::string xmlUtf8Problem(const std::string& xml) {
+  std::string json = "\"";
+  for (char c : xml) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') return "control byte " + std::to_string(b);
+    json += b < 0x20 || c == '"' || c == '\\' ? std::string(" ") : std::string(1, c);
+  }
+  return jsonProblem(json + "\"");
+}
+
+class HostileEpgTest : public CaptureTest {
+ protected:
+  void SetUp() override {
+    CaptureTest::SetUp();
+    putSettings("LoggingLevel=3\r\n");
+  }
+};
+
+std::vector<std::pair<std::string, std::string>> hostileEpgTexts() {
+  std::vector<std::pair<std::string, std::string>> cases;
+  // Latin letters, ISO 6937 diacritics (one cut at the end), bytes of the
+  // upper half, DVB control codes (emphasis, line break) and a lone 0xFF.
+  const std::string body =
+      "Abc \xC2"
+      "e \xE9\xFC\xA4 \x86"
+      "B\x87\x8A"
+      "x \xFF\xC8";
+  char hex[8];
+  for (int selector = 0x01; selector <= 0x1F; selector++) {
+    std::snprintf(hex, sizeof hex, "0x%02X", selector);
+    cases.push_back(
+        {std::string("selector ") + hex, std::string(1, static_cast<char>(selector)) + body});
+  }
+  for (int table = 0; table <= 0x10; table++) {
+    std::snprintf(hex, sizeof hex, "%02X", table);
+    cases.push_back({std::string("0x10 0x00 0x") + hex,
+                     std::string("\x10\x00", 2) + static_cast<char>(table) + body});
+  }
+  const std::pair<std::string, std::string> more[] = {
+      {"0x10 0xFF 0xFF", "\x10\xFF\xFF" + body},
+      {"0x10 cut after one byte", std::string("\x10\x00", 2)},
+      {"0x10 alone", "\x10"},
+      {"0x1F with an encoding byte", "\x1F\x01" + body},
+      {"0x1F alone", "\x1F"},
+      {"0x11 (two-byte) of odd length",
+       "\x11\x00"
+       "A\x00"},
+      {"0x11 with a lone surrogate", std::string("\x11\xD8\x00\x00"
+                                                 "A",
+                                                 5)},
+      {"UTF-8 cut after the lead byte",
+       "\x15"
+       "ab\xC3"},
+      {"UTF-8 cut in a three-byte form",
+       "\x15"
+       "ab\xE2\x82"},
+      {"UTF-8 cut in a four-byte form",
+       "\x15"
+       "ab\xF0\x9F\x98"
+       "cd"},
+      {"UTF-8 overlong slash", "\x15\xC0\xAF\xE0\x80\xAF\xF0\x80\x80\xAF"},
+      {"UTF-8 overlong NUL",
+       "\x15"
+       "a\xC0\x80"
+       "b"},
+      {"UTF-8 surrogates", "\x15\xED\xA0\x80\xED\xBF\xBF"},
+      {"UTF-8 beyond U+10FFFF", "\x15\xF4\x90\x80\x80\xF8\x88\x80\x80\x80"},
+      {"UTF-8 0xFE and 0xFF",
+       "\x15\xFE\xFF\xFE"
+       "x"},
+      {"UTF-8 continuation bytes alone", "\x15\x80\x81\xBF"},
+      {"broken UTF-8 without a selector", "ab\xC3\xED\xA0\x80\xFE\xFF\xC0\xAF"},
+      {"a full name ending in a cut form", "\x15" + std::string(252, 'n') + "\xE2\x82"},
+  };
+  for (const auto& m : more) cases.push_back(m);
+  return cases;
+}
+
+TEST_F(HostileEpgTest, EveryTableAndBrokenUtf8IsCapturedAndGivesValidJsonAndAGuide) {
+  const auto cases = hostileEpgTexts();
+  const int n = static_cast<int>(cases.size());
+  // One programme every two minutes; the recording holds them all.
+  for (int i = 0; i < n; i++) {
+    sim::EpgEvent ev = event(2 * i, 2, "");
+    ev.name = cases[static_cast<std::size_t>(i)].second.substr(0, 255);
+    ev.description = cases[static_cast<std::size_t>(i)].second;
+    ev.text = cases[static_cast<std::size_t>(i)].second + std::string(1, '\0') +
+              cases[static_cast<std::size_t>(i)].second;
+    addEvent(ev);
+  }
+  ASSERT_TRUE(startPlugin());
+  const std::string media = record(0, 0, "Hostile", 2 * n + 1);
+  advanceTo(2 * n + 2);
+  // Each programme was captured, its texts as broadcast.
+  const auto recs = recordsOf(media);
+  std::set<dword> starts;
+  for (const EventRecord& r : recs) starts.insert(r.starttime);
+  EXPECT_EQ(static_cast<int>(starts.size()), n);
+  // Names and descriptions are converted on capture, but UTF-8 (0x15) is
+  // kept as broadcast, broken or not: whoever reads the records must cope.
+  // The PC tool's JSON and XMLTV of the file are valid.
+  const std::string evlgFile = sim::hostPath(pluginFile(infInode(media), ".EVLG"));
+  std::string json, xmltv;
+  EXPECT_EQ(
+      runCommand(std::string(EVLOGUE_BIN_DIR) + "/evlg json --all " + evlgFile + " 2>&1", &json),
+      0);
+  EXPECT_EQ(jsonProblem(json), "") << json.substr(0, 400);
+  EXPECT_EQ(runCommand(std::string(EVLOGUE_BIN_DIR) + "/evlg xmltv " + evlgFile + " 2>&1", &xmltv),
+            0);
+  EXPECT_EQ(xmlUtf8Problem(xmltv), "") << xmltv.substr(0, 400);
+
+  // The extended text is kept as broadcast (converted when it is shown or
+  // sent): its first segment, byte for byte.
+  std::set<std::string> texts;
+  for (const EventRecord& r : recs)
+    texts.insert(std::string(r.text, strnlen(r.text, sizeof r.text)));
+  for (const auto& [what, bytes] : cases)
+    EXPECT_TRUE(texts.count(bytes.substr(0, bytes.find('\0')))) << what;
+
+  const Disk before = diskNow();
+  const std::string evlg = sim::hostPath(pluginFile(infInode(media), ".EVLG"));
+  for (const char* function : {"getall", "getlive"}) {
+    const std::string reply = askFrontEnd(function, "dir=/DataFiles\nfile=" + media);
+    EXPECT_EQ(jsonProblem(reply), "") << function << ": " << reply.substr(0, 400);
+    EXPECT_NE(reply.find("\"error_code\":0"), std::string::npos) << reply.substr(0, 400);
+  }
+
+  // The guide shows each programme's details in turn.
+  std::string error;
+  ASSERT_TRUE(sim::playerStart("/mnt/hd/DataFiles/" + media, &error)) << error;
+  loaderOpenOverlay = displayEvLogue;
+  ASSERT_EQ(checkPlayback(), 1);
+  ASSERT_EQ(gDisplayActive, 1);
+  for (int i = 0; i < static_cast<int>(recs.size()); i++) {
+    keypressDisplayNext(0, 0, 0);
+    keypressDisplayScrollDown(0, 0, 0);
+  }
+  keypressDisplayPopDown(RKEY_Exit, 0, 0);
+  TAP_EventHandler(EVT_IDLE, 0, 0);
+  ASSERT_TRUE(sim::playerStop(&error)) << error;
+  // Only the EVLG file changes (the loader marks its records processed), and
+  // the guide's logo list, logo cache and their log are made.
+  auto withoutLogoFiles = [](Disk files) {
+    for (auto it = files.begin(); it != files.end();)
+      it = it->first.find("/Settings/Logos/") != std::string::npos ||
+                   it->first.find("/QZLib.log") != std::string::npos
+               ? files.erase(it)
+               : std::next(it);
+    return files;
+  };
+  EXPECT_EQ(changes(withoutLogoFiles(before), withoutLogoFiles(diskNow()), evlg), "");
+  RecordProperty("hostile_epg_texts", n);
+  std::printf("hostile EPG texts: %d\n", n);
 }
 
 }  // namespace
