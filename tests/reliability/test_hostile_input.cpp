@@ -19,16 +19,19 @@
 #include <vector>
 
 #include "capture/event_record.h"
+#include "config/lang_file.h"
 #include "config/settings.h"
 #include "core/globals.h"
 #include "external/ip_protocol.h"
 #include "external/web_request.h"
+#include "logos/logo_manager.h"
 #include "overlay/display.h"
 #include "overlay/overlay_keys.h"
 #include "overlay/popdown.h"
 #include "platform/keys.h"
 #include "playback/loader.h"
 #include "sim/arena.h"
+#include "sim/logo_pictures.h"
 #include "sim/player.h"
 #include "sim/plugin.h"
 #include "spine/tap_entry.h"
@@ -540,5 +543,240 @@ TEST_F(HostileEpgTest, EveryTableAndBrokenUtf8IsCapturedAndGivesValidJsonAndAGui
   RecordProperty("hostile_epg_texts", n);
   std::printf("hostile EPG texts: %d\n", n);
 }
+
+// Damaged files the plug-in reads at start-up (the language files), when the
+// guide opens (the logo cache) and when a menu opens (the font files): each is
+// cut short, bit-flipped, or given header sizes far beyond the file. The
+// plug-in logs what it refused, stays resident, and the guide, the web reply
+// and the configuration screen still work.
+enum class Loaded { AtStart, WithTheGuide, WithAMenu };
+
+struct DamagedFile {
+  const char* name;
+  Loaded when;
+  std::string path;  // on the receiver's disk
+  std::string (*damage)(const std::string& good);
+  const char* logLine;                // in "QZLib.log" or "Evlogue.log"; nullptr: none asked
+  const char* firstString = nullptr;  // interface text 0 afterwards, when asked
+};
+
+constexpr char kLogoFolder[] = "/mnt/hd/ProgramFiles/Settings/Logos/";
+constexpr char kFontFile[] = "/mnt/hd/ProgramFiles/Settings/Fonts/Calibri_14.ufnt";
+constexpr char kLanguageFile[] = "/mnt/hd/ProgramFiles/Settings/Evlogue/Evlogue.lng";
+constexpr char kGenreFile[] = "/mnt/hd/ProgramFiles/Settings/epg-genre-descriptions.lng";
+constexpr char kParentalFile[] = "/mnt/hd/ProgramFiles/Settings/epg-parental.lng";
+
+std::string flipEvery(const std::string& good, std::size_t step) {
+  std::string bytes = good;
+  for (std::size_t at = 3; at < bytes.size(); at += step)
+    bytes[at] = static_cast<char>(bytes[at] ^ (1 << (at % 8)));
+  return bytes;
+}
+std::string with32(std::string bytes, std::size_t at, std::uint32_t value) {
+  if (bytes.size() >= at + 4) std::memcpy(&bytes[at], &value, 4);
+  return bytes;
+}
+std::string everyByte() {
+  std::string bytes;
+  for (int i = 0; i < 256; i++) bytes += static_cast<char>(i);
+  return bytes + bytes;
+}
+
+class DamagedFileTest : public loadertest::LoaderTest,
+                        public ::testing::WithParamInterface<DamagedFile> {
+ protected:
+  // A fresh receiver with a recording of two programmes, the German menus, a
+  // logo for the channel, the language files; the plug-in starts after the
+  // file to test was damaged (when it is read at start-up).
+  void SetUp() override {
+    ReceiverTest::SetUp();
+    mjd_ = static_cast<word>(sim::mjdFromDate(2026, 12, 12));
+    sim::setLocalTime(static_cast<std::int64_t>(mjd_) * 86400 + 22 * 3600);
+    receiver().settings.osdLanguage = 2;
+    ASSERT_TRUE(sim::writeDiskFile(kLanguageFile,
+                                   "; Evlogue auf Deutsch\r\nde_000=Sendung w\xe4hlen\r\n"
+                                   "de_076=Startposition\\nmerken?\r\nde_007=Sonntag\r\n"));
+    ASSERT_TRUE(sim::writeDiskFile(kGenreFile, "de_10=Spielfilm\r\nde_20=Nachrichten\r\n"));
+    ASSERT_TRUE(sim::writeDiskFile(kParentalFile, "de_012=ab 12\r\nde_016=ab 16\r\n"));
+    EventRecord film = record(t(0), t(30), 10, 1, 1, "Der Kurzfilm");
+    film.genre = 0x10;
+    film.parental = 12;
+    EventRecord news = record(t(30), t(60), 3000, 1800, 2, "Tagesschau");
+    news.genre = 0x20;
+    inode_ = makeRecording("Film", t(0), 60, 6000);
+    writeEvlg(inode_, {film, news});
+    const DamagedFile& c = GetParam();
+    if (c.when == Loaded::AtStart) damage(c);
+    ASSERT_TRUE(startPlugin());
+  }
+
+  void damage(const DamagedFile& c) {
+    const std::string good = diskFile(c.path);
+    ASSERT_FALSE(good.empty()) << c.path;
+    damaged_ = c.damage(good);
+    ASSERT_TRUE(sim::writeDiskFile(c.path, damaged_));
+  }
+
+  std::string logs() { return log() + diskFile("/mnt/hd/ProgramFiles/Settings/QZLib.log"); }
+
+  std::uint64_t inode_ = 0;
+  std::string damaged_;
+};
+
+TEST_P(DamagedFileTest, IsLoggedAndThePlugInGoesOnWorking) {
+  const DamagedFile& c = GetParam();
+  if (c.when == Loaded::WithTheGuide) {
+    // A good cache of one logo, then damaged under the plug-in's feet.
+    ASSERT_TRUE(
+        sim::writeDiskFile(std::string(kLogoFolder) + "trans-black/169/daserste.qtl",
+                           sim::logoFileImage(4, 4, sim::logoPicture(4, 4, 0xFF1450A0, ""))));
+    ASSERT_NE(LogoManager_GetLogoByLogoName("daserste", 4, 0, 1), nullptr);
+    LogoManager_Cleanup();
+    damage(c);
+  }
+  if (c.when == Loaded::WithAMenu) damage(c);
+  const std::size_t logged = logs().size();
+  EXPECT_TRUE(receiver().resident);
+
+  // Every interface text is there, within its length, whatever the file held.
+  for (int i = 0; i <= 90; i++) {
+    const char* text = LangGetStringDefault(i, "x");
+    ASSERT_NE(text, nullptr) << i;
+    EXPECT_LE(std::strlen(text), 200u) << i;
+  }
+  // The web reply (with the genre and parental texts) is valid JSON.
+  const std::string reply = askFrontEnd("getall", "dir=/DataFiles\nfile=Film.rec");
+  EXPECT_EQ(jsonProblem(reply), "") << reply.substr(0, 400);
+  EXPECT_NE(reply.find("\"count\":2"), std::string::npos) << reply.substr(0, 400);
+
+  // The guide opens, shows both programmes and closes.
+  std::string error;
+  ASSERT_TRUE(sim::playerStart(std::string(loadertest::kDataFiles) + "Film.rec", &error)) << error;
+  loaderOpenOverlay = displayEvLogue;
+  ASSERT_EQ(checkPlayback(), 1);
+  EXPECT_EQ(gDisplayActive, 1);
+  keypressDisplayNext(0, 0, 0);
+  keypressDisplayPopDown(RKEY_Exit, 0, 0);
+  event(EVT_IDLE, 0, 0);
+  ASSERT_TRUE(sim::playerStop(&error)) << error;
+
+  // The configuration screen (the menu toolkit and its fonts) opens and closes.
+  event(EVT_TMSCommander, 2, 0);
+  EXPECT_EQ(gConfigActive, 1);
+  event(EVT_KEY, RKEY_Exit, 0);
+  event(EVT_KEY, RKEY_Exit | 0x02000000, 0);
+  for (int i = 0; i < 20; i++) event(EVT_IDLE, 0, 0);
+  EXPECT_EQ(gConfigActive, 0);
+  EXPECT_TRUE(receiver().resident);
+
+  if (c.logLine != nullptr) {
+    const std::string added = logs();
+    EXPECT_NE(added.find(c.logLine, c.when == Loaded::AtStart ? 0 : logged), std::string::npos)
+        << added.substr(c.when == Loaded::AtStart ? 0 : logged);
+  }
+  if (c.when == Loaded::WithTheGuide) {
+    // Rebuilt: the logo is there again.
+    EXPECT_NE(LogoManager_GetLogoByLogoName("daserste", 4, 0, 1), nullptr);
+  } else {
+    // Fonts and language files are the user's: read, never changed.
+    EXPECT_TRUE(diskFile(c.path) == damaged_);
+  }
+  // The lines of a language file that are whole still count.
+  if (c.firstString != nullptr) {
+    EXPECT_STREQ(LangGetStringDefault(0, "x"), c.firstString);
+  }
+}
+
+const DamagedFile kDamagedFiles[] = {
+    // The font of the menus' boxes and items; its header: "UFNT", the glyph
+    // count, then the glyph table.
+    {"font_empty", Loaded::WithAMenu, kFontFile, [](const std::string&) { return std::string(); },
+     "FontManager UC: 'Calibri_14.ufnt' has invalid header"},
+    {"font_cut_in_the_header", Loaded::WithAMenu, kFontFile,
+     [](const std::string& g) { return g.substr(0, 6); },
+     "FontManager UC: 'Calibri_14.ufnt' has invalid header"},
+    {"font_cut_in_the_table", Loaded::WithAMenu, kFontFile,
+     [](const std::string& g) { return g.substr(0, 200); }, "FontManager UC: 'Calibri_14.ufnt'"},
+    {"font_cut_in_the_glyphs", Loaded::WithAMenu, kFontFile,
+     [](const std::string& g) { return g.substr(0, g.size() / 2); },
+     "FontManager UC: 'Calibri_14.ufnt'"},
+    {"font_magic_flipped", Loaded::WithAMenu, kFontFile,
+     [](const std::string& g) { return std::string("UFNX") + g.substr(4); },
+     "FontManager UC: 'Calibri_14.ufnt' has invalid header"},
+    {"font_count_4G", Loaded::WithAMenu, kFontFile,
+     [](const std::string& g) { return with32(g, 4, 0xFFFFFFFF); },
+     "FontManager UC: 'Calibri_14.ufnt' has more glyphs than the file holds"},
+    {"font_count_doubled", Loaded::WithAMenu, kFontFile,
+     [](const std::string& g) {
+       std::uint32_t count = 0;
+       std::memcpy(&count, g.data() + 4, 4);
+       return with32(g, 4, count * 2);
+     },
+     "FontManager UC: 'Calibri_14.ufnt'"},
+    {"font_table_bit_flipped", Loaded::WithAMenu, kFontFile,
+     [](const std::string& g) {
+       std::string b = g;
+       for (std::size_t at = 9; at < 400 && at < b.size(); at += 7)
+         b[at] = static_cast<char>(b[at] ^ 0x80);
+       return b;
+     },
+     "FontManager UC: 'Calibri_14.ufnt'"},
+    // The logo cache: "LGC", version, count, 80-byte records with offsets
+    // and lengths, then the graphics.
+    {"logo_cache_cut_in_the_header", Loaded::WithTheGuide, std::string(kLogoFolder) + "Logo.cache",
+     [](const std::string& g) { return g.substr(0, 7); }, "LogoManager: Logo.cache is damaged"},
+    {"logo_cache_cut_in_the_records", Loaded::WithTheGuide, std::string(kLogoFolder) + "Logo.cache",
+     [](const std::string& g) { return g.substr(0, 50); }, "LogoManager: Logo.cache is damaged"},
+    {"logo_cache_version_1", Loaded::WithTheGuide, std::string(kLogoFolder) + "Logo.cache",
+     [](const std::string& g) { return with32(g, 4, 1); }, "LogoManager: Logo.cache is damaged"},
+    {"logo_cache_count_4G", Loaded::WithTheGuide, std::string(kLogoFolder) + "Logo.cache",
+     [](const std::string& g) { return with32(g, 8, 0xFFFFFFFF); },
+     "LogoManager: Logo.cache is damaged"},
+    {"logo_cache_offset_beyond_the_file", Loaded::WithTheGuide,
+     std::string(kLogoFolder) + "Logo.cache",
+     [](const std::string& g) { return with32(g, 12 + 64, 0x7FFFFFF0); },
+     "LogoManager: Logo.cache is damaged"},
+    {"logo_cache_length_4G", Loaded::WithTheGuide, std::string(kLogoFolder) + "Logo.cache",
+     [](const std::string& g) { return with32(g, 12 + 68, 0xFFFFFFFF); },
+     "LogoManager: Logo.cache is damaged"},
+    {"logo_cache_name_without_its_end", Loaded::WithTheGuide,
+     std::string(kLogoFolder) + "Logo.cache",
+     [](const std::string& g) {
+       std::string b = g;
+       if (b.size() >= 12 + 49) std::memset(&b[12 + 8], 'n', 41);
+       return b;
+     },
+     "LogoManager: Logo.cache is damaged"},
+    {"logo_cache_bits_flipped", Loaded::WithTheGuide, std::string(kLogoFolder) + "Logo.cache",
+     [](const std::string& g) { return flipEvery(g, 5); }, "LogoManager:"},
+    // The language files: lines of "key=value" text.
+    {"language_cut_in_a_line", Loaded::AtStart, kLanguageFile,
+     [](const std::string& g) { return g.substr(0, g.size() - 9); }, nullptr, "Sendung w\xe4hlen"},
+    {"language_bits_flipped", Loaded::AtStart, kLanguageFile,
+     [](const std::string& g) { return flipEvery(g, 3); }, nullptr},
+    {"language_every_byte", Loaded::AtStart, kLanguageFile,
+     [](const std::string&) { return "de_000=" + everyByte() + "\r\nde_001=" + everyByte(); },
+     nullptr},
+    {"language_a_line_of_100_KB", Loaded::AtStart, kLanguageFile,
+     [](const std::string& g) { return g + "de_002=" + std::string(100 * 1024, 'x'); }, nullptr,
+     "Sendung w\xe4hlen"},
+    {"language_huge_and_negative_numbers", Loaded::AtStart, kLanguageFile,
+     [](const std::string& g) {
+       return g + "de_99999999999=x\r\nde_-1=y\r\nde_=z\r\n=\r\nde_090\r\n";
+     },
+     nullptr, "Sendung w\xe4hlen"},
+    {"genre_bits_flipped", Loaded::AtStart, kGenreFile,
+     [](const std::string& g) { return flipEvery(g, 2); }, nullptr},
+    {"genre_every_byte", Loaded::AtStart, kGenreFile,
+     [](const std::string&) { return "de_10=" + everyByte() + "\r\nde_au_10=" + everyByte(); },
+     nullptr},
+    {"parental_every_byte", Loaded::AtStart, kParentalFile,
+     [](const std::string&) { return "de_012=" + everyByte() + "\r\nde_016=\xff\xfe"; }, nullptr},
+    {"language_empty", Loaded::AtStart, kLanguageFile,
+     [](const std::string&) { return std::string(); }, nullptr},
+};
+
+INSTANTIATE_TEST_SUITE_P(Hostile, DamagedFileTest, ::testing::ValuesIn(kDamagedFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
