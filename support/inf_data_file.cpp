@@ -116,4 +116,5 @@ int infData_LocateSig(const char* name, dword* size) {
 
 void resetInfData() {
   infData_CloseFile();
+  infDataOpenErrno = 0;
 }
