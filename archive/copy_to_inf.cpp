@@ -18,6 +18,8 @@ int copyEvlgToINF(int inode) {
               gINFfullName);
     result = infData_Set(gINFfullName, kEvlgArchiveName, gEvlgMemSize, gEvlgMemPointer);
   }
+  if (result != 1)
+    LogPrintf(1, "ERROR - Unable to write the EVLGARCHIVE block into '%s'.", gINFfullName);
 
   char flag[kPluginFilePathSize];
   pluginFilePath(flag, sizeof flag, static_cast<std::uint32_t>(inode), ".ARCH");

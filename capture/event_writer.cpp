@@ -48,8 +48,17 @@ int linkRecording(int inode, const char* infName) {
   char linkName[kFileNameSize];
   pluginFile(linkName, inode, ".INF");
   // A link that is there already belongs to this recording (the plug-in was
-  // restarted while it recorded): it stays, and no new flag is made.
-  if (LinuxFileOpens(linkName)) return 0;
+  // restarted while it recorded): it stays, and no new flag is made. "Not
+  // there" is the usual answer; any other failure of the test is logged, and
+  // the link is then made as for a missing one.
+  const int test = sys().open(linkName, O_RDONLY, 0);
+  if (test >= 0) {
+    sys().close(test);
+    return 0;
+  }
+  if (errno != ENOENT)
+    LogPrintf(2, "ERROR - saveEventinfo: Unable to test for the hard link '%s', ERRNO = %d.",
+              linkName, errno);
   if (sys().link(infName, linkName) != 0) {
     LogPrintf(2, "ERROR - saveEventinfo: Unable to create hard link from '%s' to %s'  ERRNO = %d.",
               infName, linkName, errno);
@@ -61,7 +70,11 @@ int linkRecording(int inode, const char* infName) {
     char flagName[kFileNameSize];
     pluginFile(flagName, inode, ".ARCH");
     const int fd = sys().open(flagName, O_WRONLY | O_CREAT | O_APPEND, 0666);
-    if (fd >= 0) sys().close(fd);
+    if (fd >= 0)
+      sys().close(fd);
+    else
+      LogPrintf(1, "ERROR - Unable to create the auto-archive flag file '%s', ERRNO = %d.",
+                flagName, errno);
   }
   return 0;
 }

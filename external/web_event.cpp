@@ -37,6 +37,13 @@ const char* fieldToUTF8(const char* field, std::size_t size) {
   }
   std::memcpy(fieldSource, field, n);
   fieldSource[n] = '\0';
+  // A text marked as UTF-8 is taken as broadcast, and a broadcast may be
+  // broken: a byte that starts no valid sequence becomes U+FFFD, so that the
+  // JSON stays UTF-8.
+  if (GetCharTable(fieldSource, kEventCharTable) == kCharTableUTF8) {
+    CopyAsValidUTF8(fieldUTF8, sizeof fieldUTF8, SkipCharTableBytes(fieldSource));
+    return fieldUTF8;
+  }
   StrToUTF8(fieldSource, fieldUTF8, sizeof fieldUTF8, kEventCharTable);
   return fieldUTF8;
 }

@@ -80,8 +80,12 @@ void LogoManager_UpdateLIL() {
   int added = 0;
   INIState previous;
   INISaveState(&previous);
-  INIOpenFile(kLogoListName, "Logos");
-  for (int n = 0; n < total; n++) {
+  // A list that is there but cannot be read would look empty, and every
+  // channel would be appended to it once more: nothing is added then.
+  const int place = INIOpenFile(kLogoListName, "Logos");
+  if (place == kINIPlaceFailed)
+    LogEntryQZLibPrintf(0, "LogoManager: cannot read %s.", kLogoListName);
+  for (int n = 0; n < total && place != kINIPlaceFailed; n++) {
     const int type = n < tv ? 0 : 1;
     TYPE_TapChInfo info;
     std::memset(&info, 0, sizeof info);
@@ -125,7 +129,10 @@ void LogoManager_UpdateLIL() {
         ok = writeAll(fd, line);
       }
       sys().close(fd);
-      if (ok) logoReport(5, added);
+      if (ok)
+        logoReport(5, added);
+      else
+        LogEntryQZLibPrintf(0, "LogoManager: cannot write %s.", kLogoListName);
     }
   }
   TAP_MemFree(entries);

@@ -31,6 +31,7 @@ TYPE_GrData* loadGraphic(LogoCacheRecord& record) {
   byte* graphic = static_cast<byte*>(TAP_MemAlloc(record.length));
   if (graphic == nullptr) return nullptr;
   const int fd = sys().open(path, O_RDONLY, 0);
+  if (fd < 0) LogEntryQZLibPrintf(0, "LogoManager: cannot open %s.", kLogoCacheName);
   bool ok = fd >= 0 && sys().lseek(fd, record.offset, SEEK_SET) == record.offset &&
             sys().read(fd, graphic, record.length) == static_cast<std::int64_t>(record.length);
   if (fd >= 0) sys().close(fd);
@@ -60,9 +61,12 @@ void listedLogoName(std::uint64_t channelId, char* name) {
   std::snprintf(key, sizeof key, "%16.16" PRIx64, channelId);
   INIState saved;
   INISaveState(&saved);
-  if (INIOpenFile(kListName, "Logos") == kINIPlaceCurrentDir) {
+  // The list was there a moment ago: a list that cannot be read now is a
+  // failure, not a list without the channel.
+  if (INIOpenFile(kListName, "Logos") == kINIPlaceCurrentDir)
     INIGetString(key, name, "", kListValueLength);
-  }
+  else
+    LogEntryQZLibPrintf(0, "LogoManager: cannot read %s.", kListName);
   INICloseFile();
   INIRestoreState(&saved);
 }

@@ -1,5 +1,6 @@
 #include "logos/logo_manager.h"
 
+#include <errno.h>
 #include <fcntl.h>
 
 #include <cstdio>
@@ -54,7 +55,10 @@ int readIndex() {
   char path[160];
   logoLinuxPath(path, sizeof path, kLogoCacheName);
   const int fd = sys().open(path, O_RDONLY, 0);
-  if (fd < 0) return -1;
+  if (fd < 0) {
+    if (errno != ENOENT) LogEntryQZLibPrintf(0, "LogoManager: cannot open %s.", kLogoCacheName);
+    return -1;
+  }
   EvlStat st{};
   byte header[kLogoCacheHeaderSize];
   dword count = 0;

@@ -4,6 +4,7 @@
 // selection (loader_select.cpp).
 #include "playback/loader.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 
@@ -23,6 +24,7 @@
 #include "support/dirstack.h"
 #include "support/files.h"
 #include "support/inf_data.h"
+#include "support/inf_data_file.h"
 #include "support/paths.h"
 #include "support/plugin_files.h"
 #include "support/text_copy.h"
@@ -104,10 +106,24 @@ int lookForArchiveBlock() {
   // An archive block in the `.inf` takes precedence over the EVLG file.
   gHasArchive = gHideArchive = 0;
   LogWriteEntry(3, "Looking for EVLGARCHIVE data within the INF.");
+  infDataOpenErrno = 0;
   if (infData_isAvail(gINFfullName, kEvlgArchiveName, &gEvlgMemSize)) {
     gHideArchive = gHasArchive = 1;
     LogPrintf(2, "Found %ld bytes of EVLGARCHIVE data in '%s'.", static_cast<long>(gEvlgMemSize),
               gINFfullName);
+  } else if (infDataOpenErrno != 0 && infDataOpenErrno != ENOENT) {
+    // The `.inf` is there but cannot be opened: whether it holds a block is
+    // unknown. The guide and the checks take the EVLG file, as for a recording
+    // without one; archiving is not offered and an archive request is refused,
+    // so that a block that may be there (with remembered starts the EVLG file
+    // lacks) is not replaced.
+    LogPrintf(1, "ERROR - Unable to open '%s' to look for EVLGARCHIVE data, ERRNO = %d.",
+              gINFfullName, infDataOpenErrno);
+    gHideArchive = 1;
+    if (gSilentArchiveFlag != 0) {
+      gSilentArchiveStatus = 20;
+      return kNotLoaded;
+    }
   } else {
     LogPrintf(3, "  No EVLGARCHIVE data found in '%s'.", gINFfullName);
   }
@@ -170,7 +186,12 @@ int finishLoad(LoadRun& run) {
   // The same pass the tests and the fuzzer run; validation was logged above.
   bool processed = false;
   evlgProcessArea(gEvlgMemMap, gEvlgMemSize, run.recordingStart, run.recordingEnd, &processed);
-  if (processed && evlgSource == EvlgSource::File) sys().msync(gEvlgMemMap, gEvlgMemSize, MS_SYNC);
+  if (processed && evlgSource == EvlgSource::File) {
+    // The marks of the pass stay in the mapping; the next load makes them again.
+    const int synced = sys().msync(gEvlgMemMap, gEvlgMemSize, MS_SYNC);
+    if (synced != 0)
+      LogPrintf(1, "ERROR - Unable to write the EVLG records back, msync = %d.", synced);
+  }
 
   run.playbackTime = playbackTime(run);
   scanRecords(run);

@@ -4,11 +4,13 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <vector>
 
+#include "sim/fw_files.h"
 #include "sim/receiver.h"
 
 namespace sim {
@@ -32,6 +34,7 @@ long long counts[kSysCallKinds];
 std::vector<Fault> armed;
 long long fired = 0;
 std::map<int, std::string> openFiles;
+std::size_t openFilesPeak = 0;
 
 const char* errorName(int error) {
   for (const ErrorName& e : kErrors)
@@ -169,6 +172,7 @@ bool parseFault(const std::string& kind, const std::string& nth, const std::stri
 
 void noteFileOpened(int fd, const std::string& hostPath) {
   if (fd >= 0) openFiles[fd] = hostPath;
+  noteOpenFilesNow();
 }
 
 void noteFileClosed(int fd) {
@@ -186,6 +190,19 @@ std::string openFilePath(int fd) {
 
 void resetOpenFiles() {
   openFiles.clear();
+  openFilesPeak = 0;
+}
+
+void noteOpenFilesNow() {
+  openFilesPeak = std::max(openFilesPeak, openFiles.size() + openFirmwareFiles());
+}
+
+std::size_t peakOpenFiles() {
+  return openFilesPeak;
+}
+
+void resetOpenFilesPeak() {
+  openFilesPeak = openFiles.size() + openFirmwareFiles();
 }
 
 }  // namespace sim

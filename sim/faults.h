@@ -64,5 +64,12 @@ std::size_t openPluginFiles();
 std::string openFilePath(int fd);
 /// Forgets every open file (a fresh receiver; the files themselves are the caller's).
 void resetOpenFiles();
+/// Notes the files open now (these and the firmware's file calls' together)
+/// for the peak; called at every open of either kind.
+void noteOpenFilesNow();
+/// The most files the plug-in held open at once since resetOpenFilesPeak().
+std::size_t peakOpenFiles();
+/// Starts a new peak from what is open now.
+void resetOpenFilesPeak();
 
 }  // namespace sim

@@ -69,6 +69,7 @@ TYPE_File* openHandle(const std::string& name, int flags) {
   file->handle = static_cast<dword>(fd);
   std::strncpy(file->name, name.c_str(), sizeof file->name - 1);
   openFiles[file] = OpenFile{fd, path, inner};
+  noteOpenFilesNow();
   return file;
 }
 

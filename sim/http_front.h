@@ -1,7 +1,6 @@
 // The receiver's web front end as an HTTP server on loopback: a POST to
-// /FUNCTION with a key=value body becomes a request record handed to the
-// plug-in with event 0x0C01; its reply goes back to the client, and the
-// record is then handed over once more with status 9999 to release the reply.
+// /FUNCTION with a key=value body is handed to the plug-in as a request
+// record (web_front.h); its reply goes back to the client.
 #pragma once
 
 #include <string>
@@ -17,8 +16,5 @@ void httpServePending();
 void httpServeUntilSignal();
 /// Stops listening.
 void httpStop();
-
-/// The HTTP status that mirrors a reply's "error_code" (no code: 500).
-int httpStatusForCode(int code);
 
 }  // namespace sim

@@ -23,6 +23,7 @@
 #include "sim/recorder_slots.h"
 #include "sim/screen.h"
 #include "sim/tap_table.h"
+#include "sim/web_front.h"
 #include "support/plugin_files.h"
 
 namespace fs = std::filesystem;
@@ -57,6 +58,7 @@ void resetReceiverState(std::string outDir, bool defaults) {
   screenReset();
   tapTableReset();
   peerReset();
+  webReset();
   recorderSlotsReset();
   recorderReset();
   playerReset();

@@ -44,6 +44,11 @@ dword UTF8ToUTF32(const char* source, int* length);
 /// NUL) into `target` of `targetSize`; returns the bytes written, NUL excluded.
 std::size_t CopyWholeChars(char* target, std::size_t targetSize, const char* source,
                            std::size_t maxBytes);
+/// Copies `source` (up to its NUL) into `target` of `targetSize` as valid
+/// UTF-8: whole sequences as they are, every other byte of 0x80 and above as
+/// U+FFFD (3 bytes); stops before a character that would not fit. Returns the
+/// bytes written, NUL excluded.
+std::size_t CopyAsValidUTF8(char* target, std::size_t targetSize, const char* source);
 
 // --- DVB character-table selector ----------------------------------------
 

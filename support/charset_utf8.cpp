@@ -88,6 +88,24 @@ dword UTF8ToUTF32(const char* source, int* length) {
   return codePoint;
 }
 
+std::size_t CopyAsValidUTF8(char* target, std::size_t targetSize, const char* source) {
+  if (target == nullptr || targetSize == 0) return 0;
+  static constexpr char kReplacementBytes[] = "\xEF\xBF\xBD";
+  std::size_t in = 0, out = 0;
+  while (source != nullptr && source[in] != '\0') {
+    const bool ascii = static_cast<byte>(source[in]) < 0x80;
+    const int sequence = ascii ? 1 : UTF8SequenceLength(source + in, kUTF8MaxBytes);
+    const char* bytes = sequence != 0 ? source + in : kReplacementBytes;
+    const std::size_t n = sequence != 0 ? static_cast<std::size_t>(sequence) : 3;
+    if (out + n >= targetSize) break;
+    std::memcpy(target + out, bytes, n);
+    in += sequence != 0 ? n : 1;
+    out += n;
+  }
+  target[out] = '\0';
+  return out;
+}
+
 std::size_t CopyWholeChars(char* target, std::size_t targetSize, const char* source,
                            std::size_t maxBytes) {
   if (target == nullptr || targetSize == 0) return 0;

@@ -1,5 +1,6 @@
 #include "support/inf_data_file.h"
 
+#include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,11 +10,13 @@
 #include "support/support_state.h"
 
 int infDatainfFile = -1;
+int infDataOpenErrno = 0;
 
 int infData_OpenFile(const char* linuxPath) {
   infData_CloseFile();
   if (linuxPath == nullptr || linuxPath[0] == '\0') return 0;
   infDatainfFile = sys().open(linuxPath, O_RDWR, 0);
+  infDataOpenErrno = infDatainfFile >= 0 ? 0 : errno;
   return infDatainfFile >= 0 ? 1 : 0;
 }
 
@@ -113,4 +116,5 @@ int infData_LocateSig(const char* name, dword* size) {
 
 void resetInfData() {
   infData_CloseFile();
+  infDataOpenErrno = 0;
 }

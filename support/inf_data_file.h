@@ -20,6 +20,9 @@ constexpr char kInfDataSignature[4] = {'T', 'F', 'r', '+'};
 
 /// The open .inf file (a descriptor of the system library), -1 when none is open.
 extern int infDatainfFile;
+/// The errno of the last `infData_OpenFile` that failed, 0 after one that
+/// opened the file: tells "no such file" from a file that could not be opened.
+extern int infDataOpenErrno;
 
 /// One block of the chain as read from the file.
 struct InfBlock {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "logos/logo_manager.h"
 #include "sim/channels.h"
 #include "sim/disk.h"
+#include "sim/faults.h"
 #include "sim/logo_pictures.h"
 #include "tests/testlib/receiver_fixture.h"
 
@@ -103,6 +105,25 @@ TEST_F(LogoListTest, ListIsBuiltFromTheServicesOnce) {
   EXPECT_EQ(list(),
             "00c00001041b6dca=erste\r\n00C0000104376D66=zdf\r\n"
             "\r\n\r\n# Added 2026-12-12\r\n00c0000104456ef2=r_bayern3\r\n");
+}
+
+TEST_F(LogoListTest, AListThatCannotBeReadIsLoggedAndNotAppendedTo) {
+  // The list holds every channel; when it cannot be read it would look
+  // empty, and every channel would be appended to it a second time.
+  LogoManager_Initialize(nullptr);
+  const std::string before = list();
+  ASSERT_NE(before.find("r_bayern3"), std::string::npos);
+  sim::Fault refused;
+  refused.call = sim::SysCall::Open;
+  refused.nth = sim::sysCallCount(sim::SysCall::Open) + 1;
+  refused.error = EACCES;
+  sim::armFault(refused);
+  LogoManager_UpdateLIL();
+  sim::clearFaults();
+  EXPECT_EQ(list(), before);
+  EXPECT_NE(diskFile("/mnt/hd/ProgramFiles/Settings/QZLib.log")
+                .find("LogoManager: cannot read Logos.lil."),
+            std::string::npos);
 }
 
 TEST_F(LogoListTest, AdditionFilesAreMergedAndConsumed) {

@@ -50,27 +50,29 @@ std::string pluginLogs(const std::string& out) {
   return text;
 }
 
-// Places where a failure still leaves no line in the log: the data stays
-// sound there (the checks above hold), and docs/reliability.md lists them as
-// work still to do. Anything else that fails silently is a finding.
+// Places where a failed call rightly leaves no line in the log. Anything else
+// that fails silently is a finding.
 bool knownSilent(const std::string& note) {
   static const struct {
     const char* call;
     const char* target;
+    const char* mode;  // nullptr: any
   } kSilent[] = {
-      {"write", "/Logos/"},  // the logo list and cache are rebuilt when damaged
-      {"open", "/Logos/"},
-      {"open", ".INF"},  // the link test: taken as "no link yet"
-      {"open", ".ARCH"},
-      {"open", ".rec.inf"},
-      {"msync", ""},
+      // "No such file" is the usual answer of a test for a file: the link
+      // test, the logo cache that is built when missing, and the `.inf` that
+      // is looked at for an archive block (a missing one is logged by the
+      // loader's next step).
+      {"open", ".INF", "enoent"},
+      {"open", "/Logos/Logo.cache", "enoent"},
+      {"open", ".rec.inf", "enoent"},
       // Its own file, read while looking up a requester's id: a free or
       // unreadable slot is skipped and the answer still arrives.
-      {"open", "/Evlogue.tap"},
+      {"open", "/Evlogue.tap", nullptr},
   };
   for (const auto& s : kSilent)
     if (note.find(std::string("fault ") + s.call + " #") != std::string::npos &&
-        note.find(s.target) != std::string::npos)
+        note.find(s.target) != std::string::npos &&
+        (s.mode == nullptr || note.find(std::string(" ") + s.mode + " ") != std::string::npos))
       return true;
   return false;
 }
@@ -155,10 +157,13 @@ TEST_P(FaultSweep, EveryCallOfTheRoadFailsInTurnAndTheDiskStaysSound) {
   const Sweep sweep = GetParam();
   const CleanRun& clean = cleanRun();
   ASSERT_NE(clean.ini, kOldIni) << "the road did not save the settings";
+  // The road's requests from outside must still be made, or their sites would
+  // drop out of the sweep unnoticed.
   for (const char* line :
        {"Evlogue external archive request success, sending 'ipSendArchiveSuccess'.",
-        "External request from TAP [0x50454552], to check for EVLG."})
-    ASSERT_NE(clean.logs.find(line), std::string::npos) << "the road's peer requests: " << line;
+        "External request from TAP [0x50454552], to check for EVLG.",
+        "Evlogue external archive request from TMA1 success."})
+    ASSERT_NE(clean.logs.find(line), std::string::npos) << "the road's outside requests: " << line;
   const long long calls = simCallsOf(clean.simLog, sweep.kind);
   ASSERT_GT(calls, 0) << "the road makes no " << sweep.kind << " call";
   const std::string out = outBase() + "/" + sweep.kind + "-" + sweep.mode;

@@ -343,6 +343,34 @@ void expectCutAtEverySize(const std::string& full, Write write, const std::strin
   }
 }
 
+TEST(CharsetValidUTF8, BytesThatStartNoSequenceBecomeTheReplacementCharacter) {
+  const struct {
+    const char* name;
+    std::string in, out;
+  } cases[] = {
+      {"valid text stays", "Caf\xC3\xA9 \xE2\x99\xAA \xF0\x9F\x98\x80",
+       "Caf\xC3\xA9 \xE2\x99\xAA \xF0\x9F\x98\x80"},
+      {"a cut sequence at the end", "ab\xE2\x82", "ab\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"an overlong slash", "\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"a surrogate", "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"0xFE and 0xFF", "\xFEx\xFF", "\xEF\xBF\xBDx\xEF\xBF\xBD"},
+      {"a lead byte before ASCII",
+       "\xC3"
+       "A",
+       "\xEF\xBF\xBD"
+       "A"},
+  };
+  for (const auto& c : cases) {
+    char out[64];
+    EXPECT_EQ(CopyAsValidUTF8(out, sizeof out, c.in.c_str()), c.out.size()) << c.name;
+    EXPECT_EQ(std::string(out), c.out) << c.name;
+  }
+  // A replacement that does not fit is left out whole.
+  char small[4];
+  EXPECT_EQ(CopyAsValidUTF8(small, sizeof small, "a\xFF"), 1u);
+  EXPECT_STREQ(small, "a");
+}
+
 TEST_F(CharsetCut, EveryWriterStopsBeforeACharacterThatDoesNotFit) {
   // clang-format off
   const std::string table6937 = "\xA4" "1 Caf\xC2" "e \xD5 Gr\xC8" "u\xFB" "e";
@@ -362,6 +390,8 @@ TEST_F(CharsetCut, EveryWriterStopsBeforeACharacterThatDoesNotFit) {
   expectCutAtEverySize(utf8, [&](char* buffer, size_t size) {
     CopyWholeChars(buffer, size, utf8.c_str(), SIZE_MAX);
   });
+  expectCutAtEverySize(
+      utf8, [&](char* buffer, size_t size) { CopyAsValidUTF8(buffer, size, utf8.c_str()); });
   expectCutAtEverySize(
       utf8,
       [&](char* buffer, size_t size) {
