@@ -11,7 +11,7 @@
 #include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  fuzzReceiverOnce();  // a function of its input alone
   // A copy of exactly the input's size, so that a read past its end is caught.
   std::vector<std::uint8_t> file(data, data + size);
   const EvlgCheck check = evlgValidate(file.empty() ? nullptr : file.data(), file.size());

@@ -38,7 +38,7 @@ std::string model(const std::string& hex) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  fuzzReceiverOnce();  // a function of its input alone
   FuzzedDataProvider in(data, size);
   const std::string hexRaw = in.ConsumeRandomLengthString(2000);
   const std::string hex(hexRaw.c_str());

@@ -75,7 +75,7 @@ std::string model(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  fuzzReceiverOnce();  // a function of its input alone
   FuzzedDataProvider in(data, size);
   const dword outSize = in.ConsumeIntegralInRange<dword>(0, 600);
   const std::string raw = in.ConsumeRemainingBytesAsString();

@@ -38,6 +38,13 @@ void fuzzReceiver() {
   resetPlugin();
 }
 
+void fuzzReceiverOnce() {
+  static bool prepared = false;
+  if (prepared) return;
+  prepared = true;
+  fuzzReceiver();
+}
+
 void fuzzPutFile(const std::string& receiverPath, const std::string& content) {
   sim::writeDiskFile(receiverPath, content);
 }

@@ -11,5 +11,11 @@
 /// Every target calls it first for each input.
 void fuzzReceiver();
 
+/// For a target whose function depends on its input alone (no file, no
+/// firmware call, no state of the plug-in): prepares the receiver on the
+/// first call and leaves it alone afterwards, so that the target runs at the
+/// function's own speed.
+void fuzzReceiverOnce();
+
 /// Writes `content` to a file of the receiver's disk.
 void fuzzPutFile(const std::string& receiverPath, const std::string& content);

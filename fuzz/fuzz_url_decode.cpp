@@ -43,7 +43,7 @@ bool model(const std::string& text, std::string* out) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  fuzzReceiverOnce();  // a function of its input alone
   FuzzedDataProvider in(data, size);
   const dword outSize = in.ConsumeIntegralInRange<dword>(0, 300);
   const std::string raw = in.ConsumeRemainingBytesAsString();
