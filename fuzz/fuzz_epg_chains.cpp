@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "capture/epg_info.h"
+#include "fuzz/fuzz_reader.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/tap_types.h"
 #include "sim/arena.h"
@@ -35,16 +36,6 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
-struct Reader {
-  const std::uint8_t* data;
-  std::size_t size;
-  int byte() {
-    if (size == 0) return 0;
-    size--;
-    return *data++;
-  }
-};
-
 void* hashHeadNode = nullptr;
 void* poolHeadNode = nullptr;
 void* hashHead(unsigned short, unsigned short, unsigned short) {
@@ -62,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sim::setLocalTime(static_cast<std::int64_t>(mjd) * 86400 + 21 * 3600);
   const dword now = LocalTime2UTC(Now(nullptr), nullptr);
 
-  Reader in{data, size};
+  FuzzReader in{data, size};
   const int count = 1 + in.byte() % kMostEntries;
   const int sizeChoice = in.byte();
   const dword step = sizeChoice < 64    ? 68

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_reader.h"
 #include "fuzz/fuzz_support.h"
 #include "sim/disk.h"
 #include "support/filenames.h"
@@ -26,26 +27,6 @@ constexpr int kMostFiles = 8;
 void check(bool ok) {
   if (!ok) std::abort();
 }
-
-// The input read front to back; past its end it gives zeros.
-struct Reader {
-  const std::uint8_t* data;
-  std::size_t size;
-  int byte() {
-    if (size == 0) return 0;
-    size--;
-    return *data++;
-  }
-  // A name of up to 255 bytes, up to its first NUL.
-  std::string name() {
-    std::size_t n = static_cast<std::size_t>(byte());
-    n = n < size ? n : size;
-    std::string s(reinterpret_cast<const char*>(data), n);
-    data += n;
-    size -= n;
-    return s.c_str();
-  }
-};
 
 // A name that is a single entry of its folder.
 bool plainName(const std::string& name) {
@@ -86,16 +67,16 @@ std::string folderOf(const std::string& path) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzReceiver();
-  Reader in{data, size};
+  FuzzReader in{data, size};
   const int files = in.byte() % (kMostFiles + 1);
   for (int i = 0; i < files; i++) {
-    const std::string name = in.name();
+    const std::string name = in.take(static_cast<std::size_t>(in.byte())).c_str();
     if (plainName(name)) fuzzPutFile(kLinuxFolder + name, "x");
   }
   const int operation = in.byte() % 4;
   const char* folder = in.byte() % 2 == 0 ? kFolder : kLinuxFolder;
-  const std::string firstName = in.name();
-  const std::string secondName = in.name();
+  const std::string firstName = in.take(static_cast<std::size_t>(in.byte())).c_str();
+  const std::string secondName = in.take(static_cast<std::size_t>(in.byte())).c_str();
   const std::string first = folder + firstName;
   const std::string second = folder + secondName;
 

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_reader.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/tap_api.h"
 #include "sim/arena.h"
@@ -27,23 +28,6 @@ namespace {
 
 constexpr char kInf[] = "/mnt/hd/DataFiles/Fuzz.rec.inf";
 constexpr std::int64_t kOffset = 512000;
-
-struct Reader {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::uint8_t byte() {
-    if (size == 0) return 0;
-    size--;
-    return *data++;
-  }
-  std::string take(std::size_t n) {
-    n = n < size ? n : size;
-    std::string s(reinterpret_cast<const char*>(data), n);
-    data += n;
-    size -= n;
-    return s;
-  }
-};
 
 std::uint32_t u32At(const std::string& s, std::size_t at) {
   std::uint32_t v;
@@ -144,7 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzReceiver();
   fuzzPutFile(kInf, "");
   const std::string host = sim::hostPath(kInf);
-  Reader in{data, size};
+  FuzzReader in{data, size};
   const bool withFirmwareData = (in.byte() & 1) == 0;
   const std::string nameField = in.take(in.byte() % 64);
   const std::string payload = in.take(in.byte());

@@ -19,6 +19,7 @@
 
 #include "capture/event_record.h"
 #include "external/web_request.h"
+#include "fuzz/fuzz_reader.h"
 #include "fuzz/fuzz_support.h"
 #include "fuzz/reply_check.h"
 #include "platform/tap_api.h"
@@ -48,26 +49,6 @@ void check(bool ok) {
 
 // The input read front to back (little-endian numbers), so that seeds are
 // easy to write by hand; past its end it gives zeros.
-struct Reader {
-  const std::uint8_t* data;
-  std::size_t size;
-  std::uint32_t number(int bytes) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < bytes && size > 0; i++, size--) v |= std::uint32_t{*data++} << (8 * i);
-    return v;
-  }
-  int in(int low, int high) {  // low to high
-    const auto span = static_cast<std::uint32_t>(high - low) + 1;
-    return low + static_cast<int>(number(span > 65536 ? 4 : span > 256 ? 2 : 1) % span);
-  }
-  std::string take(std::size_t n) {
-    n = n < size ? n : size;
-    std::string s(reinterpret_cast<const char*>(data), n);
-    data += n;
-    size -= n;
-    return s;
-  }
-};
 
 std::string extensionBlock(const std::string& name, const std::string& payload) {
   std::string b = "TFr+";
@@ -80,7 +61,7 @@ std::string extensionBlock(const std::string& name, const std::string& payload) 
 
 // A record set from the input: a count, each record from 21 bytes, then
 // patches of single bytes anywhere in the set and a cut.
-std::string recordsFrom(Reader& in, dword recordingStart) {
+std::string recordsFrom(FuzzReader& in, dword recordingStart) {
   const int count = in.in(0, kMostRecords);
   std::vector<EventRecord> records(static_cast<std::size_t>(count));
   for (EventRecord& r : records) {
@@ -144,7 +125,7 @@ const char* const kFunctions[] = {"getall", "getactive", "archive"};
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzReceiver();
-  Reader in{data, size};
+  FuzzReader in{data, size};
   const word mjd = static_cast<word>(sim::mjdFromDate(2026, 12, 12));
   sim::setLocalTime(static_cast<std::int64_t>(mjd) * 86400 + 22 * 3600);
   const dword start = makeDwordTime(mjd, 20, 0);
