@@ -86,12 +86,14 @@ int StrToUTF8(const char* source, char* target, std::size_t targetSize, byte def
   // Control bytes at the start of the result would read as its selector (0x10
   // even as one that runs past its end), so they are left out there.
   if (table == kCharTableUTF8) {
-    while (*s != '\0' && static_cast<byte>(*s) < 0x20) ++s;
     // A text that says it is UTF-8 is copied character by character; a byte
     // that starts no valid sequence is dropped, as an undefined table
-    // position is, so that what comes out is UTF-8 whatever came in.
+    // position is, so that what comes out is UTF-8 whatever came in. Control
+    // bytes are left out until the first character is written, also those
+    // behind a dropped byte.
     std::size_t out = 0;
     for (; *s != '\0'; ++s) {
+      if (out == 0 && static_cast<byte>(*s) < 0x20) continue;
       const int sequence = static_cast<byte>(*s) < 0x80 ? 1 : UTF8SequenceLength(s, kUTF8MaxBytes);
       if (sequence == 0) continue;
       if (out + static_cast<std::size_t>(sequence) >= targetSize) break;

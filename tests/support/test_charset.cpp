@@ -245,6 +245,7 @@ TEST_F(CharsetToUTF8, ConvertsBroadcastTexts) {
       {"controls after a dropped byte", "\xAE\x10" "abc", 7, "abc", 0},
       {"leading controls dropped in UTF-8", "\x15\x10\x05" "abc", 9, "abc", 0},
       {"bad bytes dropped in UTF-8", "\x15" "A\x9D" "B\xC3" "\xC3\xA9\xE2\x82" "!\xFF", 0, "AB\xC3\xA9!", 0},
+      {"controls after a dropped byte in UTF-8", "\x15\x9D\x10" "a", 0, "a", 0},
       {"inner controls kept", "a\x10" "b", 9, "a\x10" "b", 0},
   };
   // clang-format on
