@@ -117,10 +117,14 @@ int webEventObject(char* buffer, dword bufferSize, dword* length, const EventRec
   r.line("\t\"serviceid\":%d,\r\n", record.serviceid);
   r.line("\t\"servicetype\":%d,\r\n", record.servicetype);
   r.line("\t\"servicenum\":%u,\r\n", record.servicenum);
-  // The language code as stored, escaped: it comes from the broadcast.
+  // The language code as stored, escaped: it comes from the broadcast, so a
+  // byte that starts no UTF-8 sequence is written as U+FFFD (three bytes, fewer
+  // than the six of an escaped control byte: the object's largest size holds).
   char lang[sizeof record.lang + 1] = {};
   std::memcpy(lang, record.lang, strnlen(record.lang, sizeof record.lang));
-  r.textLine("lang", lang);
+  char langUTF8[3 * sizeof record.lang + 1];
+  CopyAsValidUTF8(langUTF8, sizeof langUTF8, lang);
+  r.textLine("lang", langUTF8);
   r.line("\t\"parental\":%d,\r\n", record.parental);
   r.textLine("parental_text", record.parental < kParentalCount
                                   ? fieldToUTF8(gParental[record.parental], kParentalLabelSize)

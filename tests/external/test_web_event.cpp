@@ -138,6 +138,16 @@ TEST_F(WebEventTest, KeepsTheObjectValidForAwkwardValues) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
 }
 
+// A language code from the broadcast with bytes that are no UTF-8: the reply
+// stays UTF-8, each such byte written as U+FFFD.
+TEST_F(WebEventTest, WritesALanguageCodeThatIsNoUTF8AsValidText) {
+  EventRecord r = film();
+  std::memcpy(r.lang, "d\xEEu\xFF", 4);
+  const std::string text = object(r, 0, 1);
+  EXPECT_NE(text.find("\t\"lang\":\"d\xEF\xBF\xBDu\xEF\xBF\xBD\",\r\n"), std::string::npos) << text;
+  EXPECT_LE(text.size(), kWebEventMaxSize);
+}
+
 // Every text field full to its last byte, without a NUL, of a control byte
 // that escapes to six bytes: the widest object there is still fits the
 // worst-case size, and nothing is read past the fields.
