@@ -2,7 +2,7 @@
 # also in the receiver's cross build, so they are compiled with the build machine's
 # own C++ compiler rather than the target's.
 #
-#   evlogue_host_tool(NAME name SOURCES a.cpp b.cpp [PKG freetype2 libpng])
+#   evlogue_host_tool(NAME name SOURCES a.cpp b.cpp [PKG freetype2 libpng] [DEFINES NAME=1])
 #
 # makes ${CMAKE_BINARY_DIR}/host-tools/<name>, sets <name>_EXE in the caller's scope
 # and adds the target <name>-tool. Header changes rebuild it (compiler depfile).
@@ -13,7 +13,7 @@
 set(EVLOGUE_HOST_CXX "c++" CACHE STRING "C++ compiler of the build machine, for generators")
 
 function(evlogue_host_tool)
-  cmake_parse_arguments(T "" "NAME" "SOURCES;PKG" ${ARGN})
+  cmake_parse_arguments(T "" "NAME" "SOURCES;PKG;DEFINES" ${ARGN})
   set(out ${CMAKE_BINARY_DIR}/host-tools/${T_NAME})
   set(flags)
   foreach(pkg ${T_PKG})
@@ -24,6 +24,9 @@ function(evlogue_host_tool)
     endif()
     separate_arguments(pkglist UNIX_COMMAND "${pkgflags}")
     list(APPEND flags ${pkglist})
+  endforeach()
+  foreach(d ${T_DEFINES})
+    list(APPEND flags -D${d})
   endforeach()
   set(srcs)
   foreach(s ${T_SOURCES})

@@ -5,13 +5,10 @@
 #include <cstring>
 #include <map>
 
-#ifdef EVLOGUE_HAVE_PNG
-#include <png.h>
-#endif
-
 #include "platform/tap_api.h"
 #include "sim/arena.h"
 #include "sim/plugin_memory.h"
+#include "sim/png_rgb.h"
 #include "sim/receiver.h"
 #include "sim/tfd_decode.h"
 
@@ -120,51 +117,8 @@ bool screenshotsAvailable() {
 }
 
 bool saveScreenshot(const std::string& path, std::string* error) {
-#ifdef EVLOGUE_HAVE_PNG
-  // Everything with a destructor comes before setjmp: a write error jumps back
-  // to it, and the function then returns normally.
   const std::vector<std::uint32_t> frame = composeScreen();
-  std::vector<png_byte> row(kScreenWidth * 3);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) {
-    *error = "cannot create " + path;
-    return false;
-  }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    std::remove(path.c_str());  // a partial file of ours
-    *error = "cannot write " + path;
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, kScreenWidth, kScreenHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < kScreenHeight; y++) {
-    for (int x = 0; x < kScreenWidth; x++) {
-      const std::uint32_t p = frame[y * kScreenWidth + x];
-      row[x * 3] = static_cast<png_byte>(p >> 16);
-      row[x * 3 + 1] = static_cast<png_byte>(p >> 8);
-      row[x * 3 + 2] = static_cast<png_byte>(p);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  if (std::fclose(f) != 0) {
-    std::remove(path.c_str());
-    *error = "cannot write " + path;
-    return false;
-  }
-  return true;
-#else
-  (void)path;
-  *error = "this build has no PNG support";
-  return false;
-#endif
+  return writeRgbPng(path, kScreenWidth, kScreenHeight, frame.data(), error);
 }
 
 void screenReset() {

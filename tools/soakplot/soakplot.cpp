@@ -5,10 +5,9 @@
 // EVLG and ".INF" files in its folder. Text is drawn with the plug-in's own compiled-in fonts.
 //
 // Usage: soakplot SERIES.csv OUT.png "TITLE"
-#include <png.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "fonts/fm_font.h"
+#include "sim/png_rgb.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr int kPanelGap = 56;
 constexpr int kPanels = 4;
 constexpr double kTicksPerDay = 8640000.0;
 
-using Rgb = unsigned;  // 0xRRGGBB
+using Rgb = std::uint32_t;  // 0xRRGGBB
 constexpr Rgb kWhite = 0xFFFFFF, kBlack = 0x000000, kGrid = 0xDDDDDD, kAxis = 0x555555;
 
 struct Image {
@@ -206,35 +206,6 @@ void drawPanel(Image& image, const Series& s, int top, int height, const std::st
   }
 }
 
-bool writePng(const Image& image, const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(kWidth * 3);
-  for (int y = 0; y < kHeight; y++) {
-    for (int x = 0; x < kWidth; x++) {
-      const Rgb p = image.pixels[y * kWidth + x];
-      row[x * 3] = static_cast<png_byte>(p >> 16);
-      row[x * 3 + 1] = static_cast<png_byte>(p >> 8);
-      row[x * 3 + 2] = static_cast<png_byte>(p);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -269,8 +240,9 @@ int main(int argc, char** argv) {
            "Simulated time (days); one sample every half hour, the last after the plug-in was "
            "stopped",
            Calibri_14_FontData, kBlack, 1);
-  if (!writePng(image, argv[2])) {
-    std::fprintf(stderr, "soakplot: cannot write %s\n", argv[2]);
+  std::string error;
+  if (!sim::writeRgbPng(argv[2], kWidth, kHeight, image.pixels.data(), &error)) {
+    std::fprintf(stderr, "soakplot: %s\n", error.c_str());
     return 1;
   }
   return 0;
