@@ -435,16 +435,16 @@ ScenarioResult Runner::keyStep(const std::vector<std::string>& w) {
   const dword code = keyCodeByName(w[1]);
   if (code == 0) return invalid("unknown key '" + w[1] + "'");
   std::size_t next = 2;
+  // The key words to send: the first, `repeats` times the middle one (made as
+  // they are sent, so that a long hold takes no memory), the last.
   std::vector<dword> words;
+  long long repeats = 0;
   if (w[0] == "hold") {
-    long long repeats = 0;
     if (w.size() < 3 || !parseNumber(w[2], &repeats) || repeats < 0)
       return invalid("hold NAME REPEATS");
     if (!spend(repeats + 2)) return invalid(budgetSpent());
     next = 3;
-    words.push_back(code);
-    for (long long i = 0; i < repeats; i++) words.push_back((KEY_STATE_REPEAT << 24) | code);
-    words.push_back((KEY_STATE_RELEASE << 24) | code);
+    words = {code, (KEY_STATE_REPEAT << 24) | code, (KEY_STATE_RELEASE << 24) | code};
   } else if (w.size() > 2 && w[2] != "->") {
     next = 3;
     if (w[2] == "press")
@@ -459,11 +459,16 @@ ScenarioResult Runner::keyStep(const std::vector<std::string>& w) {
     words = {code, (KEY_STATE_RELEASE << 24) | code};
   }
   dword firstResult = 0;
-  for (std::size_t i = 0; i < words.size(); i++) {
-    const dword result = send(EVT_KEY, words[i], 0);
+  const long long total = w[0] == "hold" ? repeats + 2 : static_cast<long long>(words.size());
+  for (long long i = 0; i < total; i++) {
+    const dword word = w[0] != "hold"   ? words[static_cast<std::size_t>(i)]
+                       : i == 0         ? words[0]
+                       : i + 1 == total ? words[2]
+                                        : words[1];
+    const dword result = send(EVT_KEY, word, 0);
     if (i == 0) firstResult = result;
     char text[80];
-    std::snprintf(text, sizeof text, "key %s 0x%08x -> 0x%08x", w[1].c_str(), words[i], result);
+    std::snprintf(text, sizeof text, "key %s 0x%08x -> 0x%08x", w[1].c_str(), word, result);
     note(text);
     receiver().tick += 1;  // a key event takes a tick of the firmware's time
   }
