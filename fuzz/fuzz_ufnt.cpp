@@ -20,7 +20,9 @@ void check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzReceiver();
-  const word region = TAP_Osd_Create(0, 0, 720, 576, 0, OSD_Flag_MemRgn);
+  // Just large enough for the texts drawn below, so that clearing it costs
+  // little; glyphs reaching past it exercise the clipping.
+  const word region = TAP_Osd_Create(0, 0, 240, 40, 0, OSD_Flag_MemRgn);
   const std::string bytes(reinterpret_cast<const char*>(data), size);
   fuzzPutFile(std::string(kFontFolder) + "fuzz.ufnt", bytes);
 
