@@ -28,6 +28,8 @@ fi
 shift
 store=${FUZZ_CAMPAIGN_DIR:-$HOME/.cache/evlogue-fuzz-campaign}
 jobs=$(nproc 2>/dev/null || echo 2)
+scratch_root=/dev/shm
+[ -d "$scratch_root" ] && [ -w "$scratch_root" ] || scratch_root=${TMPDIR:-/tmp}
 
 scripts/setup.sh test
 cmake --preset fuzz-campaign >/dev/null || exit 1
@@ -79,10 +81,14 @@ for name in "${targets[@]}"; do
   [ -f "fuzz/dict/$name.dict" ] && dict=("-dict=$root/fuzz/dict/$name.dict")
   echo "-- $name: $seconds s (corpus $work/corpus)"
   started=$(date +%s)
-  (cd "$work" && "$binary" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
+  # The simulated receiver's disk lives in the folder the target runs in: in
+  # memory where the machine offers it, which spares the real disk's writeback.
+  scratch=$(mktemp -d "$scratch_root/evlogue-fuzz-$name.XXXXXX")
+  (cd "$scratch" && "$binary" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$work/findings/" "${dict[@]}" \
-    corpus "${seeds[@]}" >run.log 2>&1)
+    "$work/corpus" "${seeds[@]}" >"$work/run.log" 2>&1)
   result=$?
+  rm -rf "$scratch"
   took=$(($(date +%s) - started))
   [ "$took" -gt 0 ] || took=1
   runs=$(sed -n 's/^stat::number_of_executed_units: *\([0-9]*\).*/\1/p' "$work/run.log" | tail -n 1)
