@@ -175,6 +175,23 @@ int logoPackMemberPath(const char* name, char* destination, std::size_t size) {
   return out > 0 ? 1 : 0;
 }
 
+int logoPackReadHeader(const byte* block, LogoPackHeader* header) {
+  bool empty = true;
+  for (std::size_t i = 0; i < kBlock && empty; i++) empty = block[i] == 0;
+  if (empty) return kLogoPackEnd;
+  if (!headerChecksumFine(block)) return kLogoPackDamaged;
+  const char* text = reinterpret_cast<const char*>(block);
+  const bool ustar = std::memcmp(text + 257, "ustar", 5) == 0;
+  const std::size_t prefixLength = ustar ? strnlen(text + 345, 155) : 0;
+  const std::size_t nameLength = strnlen(text, 100);
+  std::snprintf(header->name, sizeof header->name, "%.*s%s%.*s", static_cast<int>(prefixLength),
+                text + 345, prefixLength > 0 ? "/" : "", static_cast<int>(nameLength), text);
+  bool sizeFine = true;
+  header->size = octal(text + 124, 12, &sizeFine);
+  header->type = text[156];
+  return sizeFine ? kLogoPackMember : kLogoPackDamaged;
+}
+
 int logoPackUnpack(const char* packPath, const char* folder) {
   const int fd = sys().open(packPath, O_RDONLY, 0);
   if (fd < 0) return 0;
@@ -186,30 +203,19 @@ int logoPackUnpack(const char* packPath, const char* folder) {
   int result = 0;
   for (;;) {
     if (!readBlock(fd, block)) break;  // an archive without its end blocks
-    bool empty = true;
-    for (std::size_t i = 0; i < kBlock && empty; i++) empty = block[i] == 0;
-    if (empty) {
+    LogoPackHeader member;
+    const int kind = logoPackReadHeader(block, &member);
+    if (kind == kLogoPackEnd) {
       result = 1;
       break;
     }
-    if (!headerChecksumFine(block)) {
+    if (kind == kLogoPackDamaged) {
       LogEntryQZLibPrintf(0, "LogoManager: '%s' is damaged.", packPath);
       break;
     }
-    char name[256];
-    const char* header = reinterpret_cast<const char*>(block);
-    const bool ustar = std::memcmp(header + 257, "ustar", 5) == 0;
-    const std::size_t prefixLength = ustar ? strnlen(header + 345, 155) : 0;
-    const std::size_t nameLength = strnlen(header, 100);
-    std::snprintf(name, sizeof name, "%.*s%s%.*s", static_cast<int>(prefixLength), header + 345,
-                  prefixLength > 0 ? "/" : "", static_cast<int>(nameLength), header);
-    bool sizeFine = true;
-    const std::uint64_t size = octal(header + 124, 12, &sizeFine);
-    const char type = header[156];
-    if (!sizeFine) {
-      LogEntryQZLibPrintf(0, "LogoManager: '%s' is damaged.", packPath);
-      break;
-    }
+    const char* name = member.name;
+    const std::uint64_t size = member.size;
+    const char type = member.type;
     char relative[kLinuxPathSize];
     char target[kLinuxPathSize];
     const bool inside = logoPackMemberPath(name, relative, sizeof relative) &&

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+#include "platform/tap_types.h"
 
 constexpr char kLogoPackName[] = "LogoPack.tar";
 
@@ -27,3 +30,20 @@ int logoPackMemberPath(const char* name, char* destination, std::size_t size);
 /// lies outside the folder are refused with a log line. 1 when the archive
 /// was read to its end and every accepted member written.
 int logoPackUnpack(const char* packPath, const char* folder);
+
+/// What a member header of a tar archive says, as the unpacker reads it.
+struct LogoPackHeader {
+  char name[256];      ///< the ustar prefix, "/" and the name, NUL-terminated (cut to fit)
+  std::uint64_t size;  ///< bytes of data behind the header
+  char type;           ///< '0', '\0' or '7': a file; '5': a folder; anything else is refused
+};
+
+/// What a 512-byte header block is.
+enum LogoPackBlock : int {
+  kLogoPackDamaged = -1,  ///< a wrong checksum or size field
+  kLogoPackEnd = 0,       ///< all zero: the archive's end
+  kLogoPackMember = 1,    ///< a member's header, read into the LogoPackHeader
+};
+
+/// Reads the header block `block` (512 bytes) into `*header`; a LogoPackBlock.
+int logoPackReadHeader(const byte* block, LogoPackHeader* header);

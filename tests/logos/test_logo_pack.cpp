@@ -86,6 +86,53 @@ TEST(LogoPackPaths, MembersStayInsideTheFolder) {
   EXPECT_EQ(logoPackMemberPath("abcdefg", small, sizeof small), 1);
 }
 
+// The checksum field of a header block made anew after a change.
+void reseal(std::string& block) {
+  std::memset(&block[148], ' ', 8);
+  unsigned sum = 0;
+  for (unsigned char c : block) sum += c;
+  std::snprintf(&block[148], 8, "%06o", sum);
+}
+
+TEST(LogoPackHeaders, EachBlockIsReadAsEndDamagedOrMember) {
+  const std::string good = makeTar({{"169/daserste.qtl", '0', "abc"}}).substr(0, 512);
+  std::string prefixed = good;
+  std::memcpy(&prefixed[345], "trans-black", 11);
+  reseal(prefixed);
+  std::string badSum = good;
+  badSum[0] = 'X';
+  std::string badSize = good;
+  std::memcpy(&badSize[124], "0000000009x", 11);
+  reseal(badSize);
+  std::string plain = good;  // no "ustar": the prefix field is not read
+  std::memcpy(&plain[257], "other", 5);
+  std::memcpy(&plain[345], "ignored", 7);
+  reseal(plain);
+  const struct {
+    const char* what;
+    std::string block;
+    int kind;
+    const char* name;
+  } cases[] = {
+      {"all zero", std::string(512, '\0'), kLogoPackEnd, nullptr},
+      {"member", good, kLogoPackMember, "169/daserste.qtl"},
+      {"ustar prefix", prefixed, kLogoPackMember, "trans-black/169/daserste.qtl"},
+      {"no ustar", plain, kLogoPackMember, "169/daserste.qtl"},
+      {"wrong checksum", badSum, kLogoPackDamaged, nullptr},
+      {"size not octal", badSize, kLogoPackDamaged, nullptr},
+  };
+  for (const auto& c : cases) {
+    LogoPackHeader header{};
+    EXPECT_EQ(logoPackReadHeader(reinterpret_cast<const byte*>(c.block.data()), &header), c.kind)
+        << c.what;
+    if (c.kind == kLogoPackMember) {
+      EXPECT_STREQ(header.name, c.name) << c.what;
+      EXPECT_EQ(header.size, 3u) << c.what;
+      EXPECT_EQ(header.type, '0') << c.what;
+    }
+  }
+}
+
 // Counts renames and can make them fail as across file systems.
 EvlSysLib original;
 bool crossDevice = false;
