@@ -31,20 +31,6 @@ bool enterFolderWithFile() {
   return false;
 }
 
-bool isValid(const byte* data, dword size) {
-  if (size < kFirmwareDatHeaderSize) return false;
-  if (readU32(data) != kFirmwareDatMagic || readU32(data + 8) != 0) return false;
-  return true;
-}
-
-// The records the file holds: its count, but never more whole records than
-// the file has behind the header.
-dword recordCount() {
-  const dword present = (imageSize - kFirmwareDatHeaderSize) / kFirmwareDatRecordSize;
-  const dword count = readU32(image + 12);
-  return count < present ? count : present;
-}
-
 bool loadImage() {
   const SavedCurrentDir saved;
   bool loaded = false;
@@ -53,7 +39,8 @@ bool loadImage() {
     if (file != nullptr) {
       const dword size = TAP_Hdd_Flen(file);
       byte* data = size <= kMaxFileSize ? static_cast<byte*>(TAP_MemAlloc(size + 1)) : nullptr;
-      if (data != nullptr && TAP_Hdd_Fread(data, size, 1, file) == 1 && isValid(data, size)) {
+      if (data != nullptr && TAP_Hdd_Fread(data, size, 1, file) == 1 &&
+          FirmwareDatRecords(data, size, nullptr, nullptr)) {
         image = data;
         imageSize = size;
         loaded = true;
@@ -77,14 +64,22 @@ word readU16(const byte* p) {
   return static_cast<word>(p[0] | p[1] << 8);
 }
 
+int FirmwareDatRecords(const byte* data, dword size, const byte** firstRecord, const byte** end) {
+  if (data == nullptr || size < kFirmwareDatHeaderSize) return 0;
+  if (readU32(data) != kFirmwareDatMagic || readU32(data + 8) != 0) return 0;
+  // Its count, but never more whole records than the file has behind the header.
+  const dword present = (size - kFirmwareDatHeaderSize) / kFirmwareDatRecordSize;
+  const dword count = readU32(data + 12) < present ? readU32(data + 12) : present;
+  if (firstRecord != nullptr) *firstRecord = data + kFirmwareDatHeaderSize;
+  if (end != nullptr)
+    *end = data + kFirmwareDatHeaderSize + static_cast<std::size_t>(count) * kFirmwareDatRecordSize;
+  return 1;
+}
+
 int LoadFirmwareDat(const byte** file, const byte** firstRecord, const byte** end) {
   if (image == nullptr && !loadImage()) return 0;
   if (file != nullptr) *file = image;
-  if (firstRecord != nullptr) *firstRecord = image + kFirmwareDatHeaderSize;
-  if (end != nullptr)
-    *end = image + kFirmwareDatHeaderSize +
-           static_cast<std::size_t>(recordCount()) * kFirmwareDatRecordSize;
-  return 1;
+  return FirmwareDatRecords(image, imageSize, firstRecord, end);
 }
 
 word GetSysID() {

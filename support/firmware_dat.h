@@ -13,6 +13,11 @@ constexpr int kFirmwareDatRemoteType = 320;    ///< u32
 constexpr int kFirmwareDatRecSlots = 324;      ///< u32
 constexpr int kFirmwareDatRecExtension = 328;  ///< u8: 0 ".rec", 1 ".mpg"
 
+/// The records of a description file image (`size` bytes): 1 and, for each
+/// non-null argument, its first record and the byte after its last whole
+/// record (no more than its count says); 0 when the image is no such file.
+int FirmwareDatRecords(const byte* data, dword size, const byte** firstRecord, const byte** end);
+
 /// Loads the file on first use and keeps it. 1 and, for each non-null
 /// argument, the image, its first record and the byte after its last record;
 /// 0 when it is missing, unreadable or invalid.

@@ -15,6 +15,7 @@
 #include "sim/setup.h"
 #include "sim/tap_table.h"
 #include "support/files.h"
+#include "support/firmware_dat.h"
 #include "support/paths.h"
 #include "tests/testlib/receiver_fixture.h"
 
@@ -119,6 +120,52 @@ TEST_F(RecSlotTest, NumberOfSlotsFromTheFirmwareDescription) {
   resetPlugin();
   std::filesystem::remove(sim::hostPath("/mnt/hd/ProgramFiles/Settings/FirmwareTMS.dat"));
   EXPECT_EQ(HDD_NumberOfRECSlots(), 2);
+}
+
+// A description image of `records` whole records (and `extra` bytes more)
+// whose header counts `count`.
+std::vector<byte> firmwareImage(dword records, dword count, std::size_t extra = 0) {
+  std::vector<byte> image(kFirmwareDatHeaderSize + records * kFirmwareDatRecordSize + extra, 0);
+  const dword words[] = {kFirmwareDatMagic, 0, 0, count};
+  for (int w = 0; w < 4; w++)
+    for (int b = 0; b < 4; b++) image[w * 4 + b] = static_cast<byte>(words[w] >> (8 * b));
+  return image;
+}
+
+TEST(FirmwareDatRecords, OnlyWholeRecordsInsideTheImage) {
+  std::vector<byte> wrongMagic = firmwareImage(1, 1);
+  wrongMagic[0] ^= 1;
+  std::vector<byte> wordEightSet = firmwareImage(1, 1);
+  wordEightSet[8] = 1;
+  std::vector<byte> shortImage = firmwareImage(0, 0);
+  shortImage.pop_back();
+  const struct {
+    const char* what;
+    std::vector<byte> image;
+    int ok;
+    dword records;  // between first and end
+  } cases[] = {
+      {"as counted", firmwareImage(3, 3), 1, 3},
+      {"fewer counted", firmwareImage(3, 2), 1, 2},
+      {"more counted than present", firmwareImage(2, 9), 1, 2},
+      {"a part record behind", firmwareImage(2, 3, 347), 1, 2},
+      {"header only", firmwareImage(0, 5), 1, 0},
+      {"shorter than the header", shortImage, 0, 0},
+      {"wrong magic", wrongMagic, 0, 0},
+      {"third word set", wordEightSet, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const byte* first = nullptr;
+    const byte* end = nullptr;
+    ASSERT_EQ(FirmwareDatRecords(c.image.data(), static_cast<dword>(c.image.size()), &first, &end),
+              c.ok)
+        << c.what;
+    if (c.ok) {
+      EXPECT_EQ(first, c.image.data() + kFirmwareDatHeaderSize) << c.what;
+      EXPECT_EQ(end - first, static_cast<std::ptrdiff_t>(c.records) * kFirmwareDatRecordSize)
+          << c.what;
+    }
+  }
 }
 
 TEST_F(RecSlotTest, RecordingExtensionFromTheFirmwareDescription) {
