@@ -40,6 +40,20 @@ constexpr const char kFontFolder[] = "/mnt/hd/ProgramFiles/Settings/Fonts/";
 /// failure (logged to the support library's log; `font` is then empty). The
 /// file's every definition must lie inside it.
 int FMUC_LoadFontFile(const char* fileName, tFontDataUC* font);
+
+/// What a font file's header says about the file.
+enum FMUCHeader : int {
+  kFMUCHeaderFine = 0,
+  kFMUCBadHeader,      ///< shorter than the header, or not "UFNT"
+  kFMUCTooManyGlyphs,  ///< the glyph table would pass the end of the file
+};
+/// Checks the header (its first 8 bytes) of a font file of `fileSize` bytes;
+/// when fine, `*count` receives the number of glyphs. A FMUCHeader.
+int FMUC_CheckHeader(const byte* header, std::uint64_t fileSize, dword* count);
+/// Turns the glyph table of a font file of `fileSize` bytes, read into `defs`
+/// (`count` records of 12 little-endian bytes), into glyph definitions in
+/// place. 0 (logged with the font's `name`) when a glyph lies outside the file.
+int FMUC_DecodeGlyphDefs(tGlyphDefUC* defs, dword count, std::uint64_t fileSize, const char* name);
 /// Closes the file and frees the definitions and every glyph read.
 void FMUC_FreeFontFile(tFontDataUC* font);
 

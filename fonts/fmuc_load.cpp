@@ -38,13 +38,21 @@ int refuse(tFontDataUC* font, int fd) {
   return 0;
 }
 
-// Turns the little-endian glyph table read into font->defs into glyph
-// definitions; false (logged) when a glyph lies outside the file.
-bool decodeGlyphDefs(tFontDataUC* font, dword count, std::uint64_t fileSize) {
+}  // namespace
+
+int FMUC_CheckHeader(const byte* header, std::uint64_t fileSize, dword* count) {
+  if (fileSize < kHeaderSize || std::memcmp(header, "UFNT", 4) != 0) return kFMUCBadHeader;
+  const dword n = get32(header + 4);
+  if (kHeaderSize + static_cast<std::uint64_t>(n) * kDefSize > fileSize) return kFMUCTooManyGlyphs;
+  *count = n;
+  return kFMUCHeaderFine;
+}
+
+int FMUC_DecodeGlyphDefs(tGlyphDefUC* defs, dword count, std::uint64_t fileSize, const char* name) {
   for (dword i = 0; i < count; i++) {
     byte raw[kDefSize];
-    std::memcpy(raw, &font->defs[i], kDefSize);
-    tGlyphDefUC& def = font->defs[i];
+    std::memcpy(raw, &defs[i], kDefSize);
+    tGlyphDefUC& def = defs[i];
     def.codePoint = get32(raw);
     def.offset = get32(raw + 4);
     def.width = static_cast<word>(raw[8] | raw[9] << 8);
@@ -54,14 +62,12 @@ bool decodeGlyphDefs(tFontDataUC* font, dword count, std::uint64_t fileSize) {
                          : def.offset + pixels > fileSize ? "lies outside the file"
                                                           : nullptr;
     if (damage != nullptr) {
-      LogEntryQZLibPrintf(0, "FontManager UC: '%s' glyph %x %s", font->name, def.codePoint, damage);
-      return false;
+      LogEntryQZLibPrintf(0, "FontManager UC: '%s' glyph %x %s", name, def.codePoint, damage);
+      return 0;
     }
   }
-  return true;
+  return 1;
 }
-
-}  // namespace
 
 int FMUC_LoadFontFile(const char* fileName, tFontDataUC* font) {
   if (font == nullptr) return 0;
@@ -83,17 +89,21 @@ int FMUC_LoadFontFile(const char* fileName, tFontDataUC* font) {
 
   const std::int64_t size = sys().lseek(fd, 0, SEEK_END);
   byte header[kHeaderSize];
-  if (size < static_cast<std::int64_t>(kHeaderSize) || sys().lseek(fd, 0, SEEK_SET) != 0 ||
-      !readAll(fd, header, kHeaderSize) || std::memcmp(header, "UFNT", 4) != 0) {
+  dword count = 0;
+  const int headerFault = size < static_cast<std::int64_t>(kHeaderSize) ||
+                                  sys().lseek(fd, 0, SEEK_SET) != 0 ||
+                                  !readAll(fd, header, kHeaderSize)
+                              ? kFMUCBadHeader
+                              : FMUC_CheckHeader(header, static_cast<std::uint64_t>(size), &count);
+  if (headerFault == kFMUCBadHeader) {
     LogEntryQZLibPrintf(0, "FontManager UC: '%s' has invalid header", font->name);
     return refuse(font, fd);
   }
-  const std::uint64_t fileSize = static_cast<std::uint64_t>(size);
-  const dword count = get32(header + 4);
-  if (kHeaderSize + static_cast<std::uint64_t>(count) * kDefSize > fileSize) {
+  if (headerFault == kFMUCTooManyGlyphs) {
     LogEntryQZLibPrintf(0, "FontManager UC: '%s' has more glyphs than the file holds", font->name);
     return refuse(font, fd);
   }
+  const std::uint64_t fileSize = static_cast<std::uint64_t>(size);
 
   // The table is no larger than the file, so its size fits a dword.
   const dword defBytes = (count == 0 ? 1 : count) * kDefSize;
@@ -110,7 +120,7 @@ int FMUC_LoadFontFile(const char* fileName, tFontDataUC* font) {
     LogEntryQZLibPrintf(0, "FontManager UC: '%s' has invalid header", font->name);
     return refuse(font, fd);
   }
-  if (!decodeGlyphDefs(font, count, fileSize)) return refuse(font, fd);
+  if (!FMUC_DecodeGlyphDefs(font->defs, count, fileSize, font->name)) return refuse(font, fd);
 
   const dword cacheBytes = (count == 0 ? 1 : count) * static_cast<dword>(sizeof(tGlyphCacheUC));
   font->cache = static_cast<tGlyphCacheUC*>(TAP_MemAlloc(cacheBytes));
