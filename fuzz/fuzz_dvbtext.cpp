@@ -66,7 +66,8 @@ void convertWithTable(const char* source, std::size_t outSize, byte table) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 2) return 0;
-  fuzzReceiver();  // an empty disk: the log of dropped characters starts afresh
+  fuzzReceiverOnce();
+  fuzzEmptyLogs();  // the log of dropped characters starts afresh
   // The first two bytes choose the output size (so that cuts are met) and the
   // flags and limits of the other calls.
   const std::size_t outSize = 1 + data[0];

@@ -77,7 +77,8 @@ void checkText(const char* field, std::size_t fieldSize, std::size_t length) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  fuzzReceiverOnce();
+  fuzzEmptyLogs();
   if (size == 0) return 0;
   const std::uint8_t mode = data[0];
   data++;

@@ -16,7 +16,8 @@
 #include "tools/evlg/evlg_render.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  fuzzReceiverOnce();
+  fuzzEmptyLogs();
   const std::vector<unsigned char> bytes(data, data + size);
   const std::vector<std::string> problems = evlg::checkRecordArea(bytes.data(), bytes.size());
   const bool valid = evlgValidate(bytes.data(), bytes.size()) == kEvlgValid;

@@ -37,7 +37,7 @@ void checkChain(const EventRecord* records, int count) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  fuzzReceiverOnce();
   if (size < 8) return 0;
   dword start = 0, end = 0;
   std::memcpy(&start, data, 4);

@@ -39,7 +39,7 @@ const std::string& currentDirFor(std::uint8_t knob) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  fuzzReceiverOnce();
   if (size < 1) return 0;
   sim::setCurrentDir(currentDirFor(data[0]));
   // The path: the rest of the input, NUL-terminated, and, like a name read

@@ -1,5 +1,6 @@
 #include "fuzz/fuzz_support.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "sim/setup.h"
 #include "spine/plugin_reset.h"
 #include "spine/tap_entry.h"
+#include "support/plugin_files.h"
 
 namespace {
 
@@ -43,6 +45,16 @@ void fuzzReceiverOnce() {
   if (prepared) return;
   prepared = true;
   fuzzReceiver();
+}
+
+void fuzzEmptyLogs() {
+  static const std::string logs[] = {
+      sim::hostPath("/mnt/hd/ProgramFiles/Settings/QZLib.log"),
+      sim::hostPath(std::string("/mnt/hd") + kPluginLogFolder + "/Evlogue.log")};
+  for (const std::string& log : logs) {
+    struct stat st;
+    if (::stat(log.c_str(), &st) == 0 && st.st_size > 0) (void)!::truncate(log.c_str(), 0);
+  }
 }
 
 void fuzzPutFile(const std::string& receiverPath, const std::string& content) {

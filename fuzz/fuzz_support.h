@@ -17,5 +17,11 @@ void fuzzReceiver();
 /// function's own speed.
 void fuzzReceiverOnce();
 
+/// For a target prepared once whose function writes nothing but log lines:
+/// empties the logs ("QZLib.log", "Evlogue.log") that earlier inputs wrote to,
+/// so that every input starts with empty logs and the disk does not grow.
+/// The files stay, so no inode numbers are used up.
+void fuzzEmptyLogs();
+
 /// Writes `content` to a file of the receiver's disk.
 void fuzzPutFile(const std::string& receiverPath, const std::string& content);

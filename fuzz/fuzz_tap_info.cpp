@@ -1,12 +1,14 @@
 // A plug-in's identification read from any file bytes: no read reaches past
-// the file, the texts end within their fields, and a file whose id section
-// is readable gives that id.
+// the file, the texts end within their fields, a file whose id section is
+// readable gives that id, and every block the reader took is given back. The
+// reader touches no file and no state, so the receiver is prepared once.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "external/tap_info.h"
 #include "fuzz/fuzz_support.h"
+#include "sim/plugin_memory.h"
 
 namespace {
 
@@ -29,7 +31,8 @@ void ends(const char* field, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  fuzzReceiverOnce();
+  const std::size_t blocksBefore = sim::pluginMemory().liveBlocks;
   Memory memory{data, size};
   tTAPInfo info;
   std::memset(&info, 0x55, sizeof info);
@@ -40,5 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ends(info.description, sizeof info.description);
   ends(info.version, sizeof info.version);
   if (result == 0 && info.id != 0) std::abort();
+  if (sim::pluginMemory().liveBlocks != blocksBefore) std::abort();
   return 0;
 }
