@@ -64,15 +64,8 @@ LangFileScope::~LangFileScope() {
   INIRestoreState(&saved_);
 }
 
-int LangLoadStrings(const char* fileName, int count, int fallbackLanguage, const char* appName) {
-  LangUnloadStrings();
-  if (fileName == nullptr || count < 1 || count > kLangMaxStrings) return 0;
-  const char* code = iso639_1(TAP_GetSystemVar(1));
-  if (code == nullptr || fallbackLanguage >= kLangCodeCount) return 0;
-  const char* fallback = fallbackLanguage >= 0 ? iso639_1(fallbackLanguage) : nullptr;
-
-  LangFileScope file(nullptr, fileName, appName);
-  if (!file.found()) return 0;
+int LangReadStrings(int count, const char* code, const char* fallback) {
+  if (count < 1 || count > kLangMaxStrings || code == nullptr) return 0;
   const dword tableSize = static_cast<dword>(count) * sizeof(dword);
   auto* offsets = static_cast<dword*>(TAP_MemAlloc_Chk("LangLoadStrings", tableSize));
   if (offsets == nullptr) return 0;
@@ -100,7 +93,19 @@ int LangLoadStrings(const char* fileName, int count, int fallbackLanguage, const
   LangStrings = pool;
   LangStringPtr = offsets;
   LangNrStrings = count;
-  return file.place;
+  return 1;
+}
+
+int LangLoadStrings(const char* fileName, int count, int fallbackLanguage, const char* appName) {
+  LangUnloadStrings();
+  if (fileName == nullptr || count < 1 || count > kLangMaxStrings) return 0;
+  const char* code = iso639_1(TAP_GetSystemVar(1));
+  if (code == nullptr || fallbackLanguage >= kLangCodeCount) return 0;
+  const char* fallback = fallbackLanguage >= 0 ? iso639_1(fallbackLanguage) : nullptr;
+
+  LangFileScope file(nullptr, fileName, appName);
+  if (!file.found()) return 0;
+  return LangReadStrings(count, code, fallback) ? file.place : 0;
 }
 
 const char* LangGetString(int number) {

@@ -25,6 +25,12 @@ extern int LangNrStrings;     ///< number of loaded strings (0: none)
 /// open file and the current directory are the same afterwards.
 int LangLoadStrings(const char* fileName, int count, int fallbackLanguage, const char* appName);
 
+/// Loads `count` strings (1 to kLangMaxStrings) from the INI engine's open
+/// text as LangLoadStrings does: "<code>_<number>", or when that is empty
+/// "<fallback>_<number>" (when `fallback` is not null). 1 when loaded; 0 with
+/// nothing loaded. Whatever was loaded before must have been unloaded.
+int LangReadStrings(int count, const char* code, const char* fallback);
+
 /// The loaded string `number`; "" when none is loaded or number is out of range.
 const char* LangGetString(int number);
 

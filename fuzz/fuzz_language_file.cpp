@@ -12,6 +12,7 @@
 
 #include "config/language.h"
 #include "fuzz/fuzz_support.h"
+#include "fuzz/ini_lines.h"
 #include "sim/arena.h"
 #include "sim/receiver.h"
 #include "sim/tap_table.h"
@@ -26,26 +27,13 @@ void check(bool ok) {
 constexpr const char kAppFolder[] = "/mnt/hd/ProgramFiles/Settings/Evlogue/";
 constexpr const char kSettings[] = "/mnt/hd/ProgramFiles/Settings/";
 
-// A file of fuzzed lines, mostly keys the loaders read, so that values are found.
-std::string someFile(FuzzedDataProvider& in, const char* const* keys, int keyCount) {
-  if (in.ConsumeBool()) return in.ConsumeRandomLengthString(3000);
-  std::string text;
-  const int lines = in.ConsumeIntegralInRange(0, 40);
-  for (int i = 0; i < lines; i++) {
-    text += keys[in.ConsumeIntegralInRange(0, keyCount - 1)];
-    text += std::to_string(in.ConsumeIntegralInRange(0, 255));
-    text += "=" + in.ConsumeRandomLengthString(300) + (in.ConsumeBool() ? "\r\n" : "\n");
-  }
-  return text;
-}
-
 bool terminatedWithin(const char* text, std::size_t size) {
   return std::memchr(text, '\0', size) != nullptr;
 }
 
 void loadStrings(FuzzedDataProvider& in) {
   static const char* const kKeys[] = {"en_0", "de_0", "en_00", "de_", "fr_0", "xx"};
-  const std::string file = someFile(in, kKeys, 6);
+  const std::string file = fuzzIniLines(in, kKeys, 6);
   fuzzPutFile(std::string(kAppFolder) + "Evlogue.lng", file);
   const int count = in.ConsumeIntegralInRange(-2, 300);
   const int fallback = in.ConsumeIntegralInRange(-2, 21);
@@ -76,9 +64,10 @@ void loadStrings(FuzzedDataProvider& in) {
 void loadTables(FuzzedDataProvider& in) {
   static const char* const kParentalKeys[] = {"en_0", "en_", "de_0", "de_00"};
   static const char* const kGenreKeys[] = {"en_", "en_au_", "de_", "de_au_", "en_0", "de_au_0"};
-  fuzzPutFile(std::string(kSettings) + "epg-parental.lng", someFile(in, kParentalKeys, 4));
-  fuzzPutFile(std::string(kSettings) + "epg-genre-descriptions.lng", someFile(in, kGenreKeys, 6));
-  fuzzPutFile(std::string(kAppFolder) + "Evlogue.lng", someFile(in, kParentalKeys, 4));
+  fuzzPutFile(std::string(kSettings) + "epg-parental.lng", fuzzIniLines(in, kParentalKeys, 4));
+  fuzzPutFile(std::string(kSettings) + "epg-genre-descriptions.lng",
+              fuzzIniLines(in, kGenreKeys, 6));
+  fuzzPutFile(std::string(kAppFolder) + "Evlogue.lng", fuzzIniLines(in, kParentalKeys, 4));
   const std::size_t before = sim::arenaUsed();
   initialiseLanguage();
   check(INIBuffer == nullptr);
