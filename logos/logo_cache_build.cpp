@@ -7,6 +7,7 @@
 
 #include "core/logging.h"
 #include "graphics/compress_tfd.h"
+#include "logos/logo_cache_format.h"
 #include "logos/logo_manager.h"
 #include "platform/syslib.h"
 #include "platform/tap_api.h"
@@ -15,10 +16,6 @@
 #include "support/paths.h"
 
 namespace {
-
-// Logos larger than the screen are no logos.
-constexpr dword kMaxLogoWidth = 720;
-constexpr dword kMaxLogoHeight = 576;
 
 using LogoFileVisitor = void (*)(int style, int aspect, int size, const char* name, void* context);
 
@@ -48,11 +45,6 @@ void countOne(int, int, int, const char*, void* context) {
   (*static_cast<dword*>(context))++;
 }
 
-dword getBigEndian(const byte* p) {
-  return static_cast<dword>(p[0]) << 24 | static_cast<dword>(p[1]) << 16 |
-         static_cast<dword>(p[2]) << 8 | p[3];
-}
-
 struct Build {
   int cacheFd;
   LogoCacheRecord* records;
@@ -76,14 +68,9 @@ byte* readLogoFile(const char* path, dword* width, dword* height, dword* pixelBy
   const char* fault = nullptr;
   if (sys().fstat(fd, &st) != 0 || st.size < 8 || sys().read(fd, head, 8) != 8) {
     fault = "shorter than its size fields";
-  } else {
-    *width = getBigEndian(head);
-    *height = getBigEndian(head + 4);
+  } else if ((fault = logoFileCheckHeader(head, st.size, width, height)) == nullptr) {
     *pixelBytes = static_cast<dword>(st.size - 8);
-    if (*width == 0 || *height == 0 || *width > kMaxLogoWidth || *height > kMaxLogoHeight ||
-        static_cast<std::int64_t>(*width) * *height * 4 != st.size - 8) {
-      fault = "its size does not match its pixels";
-    } else if ((pixels = static_cast<byte*>(TAP_MemAlloc(*pixelBytes))) == nullptr) {
+    if ((pixels = static_cast<byte*>(TAP_MemAlloc(*pixelBytes))) == nullptr) {
       fault = "no memory";
     } else if (sys().read(fd, pixels, *pixelBytes) != static_cast<std::int64_t>(*pixelBytes)) {
       fault = "cannot be read";

@@ -68,3 +68,18 @@ int logoCacheGraphicUsable(const byte* graphic, dword length) {
   if (header.width == 0 || header.height == 0 || length == sizeof header) return 0;
   return header.dataSize == static_cast<dword>(header.width) * header.height * 4 ? 1 : 0;
 }
+
+const char* logoFileCheckHeader(const byte* head, std::int64_t fileSize, dword* width,
+                                dword* height) {
+  if (fileSize < 8) return "shorter than its size fields";
+  auto bigEndian = [](const byte* p) {
+    return static_cast<dword>(p[0]) << 24 | static_cast<dword>(p[1]) << 16 |
+           static_cast<dword>(p[2]) << 8 | p[3];
+  };
+  *width = bigEndian(head);
+  *height = bigEndian(head + 4);
+  if (*width == 0 || *height == 0 || *width > kMaxLogoWidth || *height > kMaxLogoHeight ||
+      static_cast<std::int64_t>(*width) * *height * 4 != fileSize - 8)
+    return "its size does not match its pixels";
+  return nullptr;
+}

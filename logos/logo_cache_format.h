@@ -61,3 +61,14 @@ int logoCacheCheckRecord(const LogoCacheRecord& record, dword count, std::int64_
 /// Checks a graphic read from the cache (`length` bytes): version 1,
 /// compression 2, a size and pixels. 1 when it can be drawn.
 int logoCacheGraphicUsable(const byte* graphic, dword length);
+
+/// A logo file (".qtl"): width and height as big-endian u32, then the ARGB
+/// pixels. Logos larger than the screen are no logos.
+constexpr dword kMaxLogoWidth = 720;
+constexpr dword kMaxLogoHeight = 576;
+
+/// Checks the size fields `head` (8 bytes) of a logo file of `fileSize`
+/// bytes and gives them in `*width` and `*height`: null when the pixels fill
+/// the rest of the file exactly, else what is wrong, for the log line.
+const char* logoFileCheckHeader(const byte* head, std::int64_t fileSize, dword* width,
+                                dword* height);
