@@ -6,7 +6,6 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -14,10 +13,6 @@
 #include "support/time.h"
 
 namespace {
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
 
 // The model of the form: blanks and digits, then the separator, four times.
 bool modelAccepts(const std::string& rule) {
@@ -43,11 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string rule = in.ConsumeRemainingBytesAsString();
   dword transition = 1;
   const dword result = DST_ProcessRule(rule.c_str(), &transition, reference);
-  check(result == transition);
+  fuzzCheck(result == transition);
   if (modelAccepts(rule)) {
-    check(result >= reference && hourOf(result) < 24 && minuteOf(result) < 60);
+    fuzzCheck(result >= reference && hourOf(result) < 24 && minuteOf(result) < 60);
   } else {
-    check(result == 0);
+    fuzzCheck(result == 0);
   }
   return 0;
 }

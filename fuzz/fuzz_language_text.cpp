@@ -7,7 +7,6 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -17,14 +16,6 @@
 #include "fuzz/ini_lines.h"
 #include "sim/arena.h"
 #include "support/ini.h"
-
-namespace {
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzReceiverOnce();
@@ -38,16 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* fallback = fallbackChoice < 3 ? kCodes[fallbackChoice] : nullptr;
 
   const std::size_t before = sim::arenaUsed();
-  check(INIOpenText(text.data(), static_cast<dword>(text.size())) == 1);
-  check(LangReadStrings(count, code, fallback) == 1);
-  check(LangNrStrings == count);
+  fuzzCheck(INIOpenText(text.data(), static_cast<dword>(text.size())) == 1);
+  fuzzCheck(LangReadStrings(count, code, fallback) == 1);
+  fuzzCheck(LangNrStrings == count);
   for (int n = -1; n <= count; n++) {
     const char* string = LangGetString(n);
-    check(std::strlen(string) <= kLangMaxStringLength);
-    if (n < 0 || n >= count) check(string[0] == '\0');
+    fuzzCheck(std::strlen(string) <= kLangMaxStringLength);
+    if (n < 0 || n >= count) fuzzCheck(string[0] == '\0');
   }
   LangUnloadStrings();
   INICloseFile();
-  check(sim::arenaUsed() == before);
+  fuzzCheck(sim::arenaUsed() == before);
   return 0;
 }

@@ -6,21 +6,12 @@
 // The receiver is prepared once. (fuzz_logo_cache has the manager read such a
 // file from the disk, rebuild it when damaged and serve its logos.)
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
 #include "logos/logo_cache_format.h"
 #include "platform/tap_records.h"
-
-namespace {
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzReceiverOnce();
@@ -30,15 +21,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dword count = 0;
   if (logoCacheCheckHeader(header.data(), fileSize, &count) != kLogoCacheOk) return 0;
   const std::int64_t indexEnd = kLogoCacheHeaderSize + static_cast<std::int64_t>(count) * 80;
-  check(indexEnd <= fileSize);
+  fuzzCheck(indexEnd <= fileSize);
   for (dword i = 0; i < count; i++) {
     LogoCacheRecord record;
     std::memcpy(&record, data + kLogoCacheHeaderSize + static_cast<std::size_t>(i) * 80,
                 sizeof record);
     if (logoCacheCheckRecord(record, count, fileSize) != kLogoCacheOk) break;
-    check(std::memchr(record.name, '\0', sizeof record.name) != nullptr);
-    check(record.offset >= indexEnd && record.length >= sizeof(TYPE_GrData) &&
-          static_cast<std::int64_t>(record.offset) + record.length <= fileSize);
+    fuzzCheck(std::memchr(record.name, '\0', sizeof record.name) != nullptr);
+    fuzzCheck(record.offset >= indexEnd && record.length >= sizeof(TYPE_GrData) &&
+              static_cast<std::int64_t>(record.offset) + record.length <= fileSize);
     const std::vector<byte> graphic(data + record.offset, data + record.offset + record.length);
     logoCacheGraphicUsable(graphic.data(), record.length);
   }

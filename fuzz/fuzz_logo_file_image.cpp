@@ -6,7 +6,6 @@
 // receiver is prepared once. (fuzz_logo_file has the manager build its cache
 // from such a file on the disk, end to end.)
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -15,14 +14,6 @@
 #include "logos/logo_cache_format.h"
 #include "platform/tap_records.h"
 
-namespace {
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzReceiverOnce();
   if (size < 8) return 0;  // the build reads no size fields then
@@ -30,22 +21,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   dword width = 0, height = 0;
   if (logoFileCheckHeader(head.data(), static_cast<std::int64_t>(size), &width, &height) != nullptr)
     return 0;
-  check(width >= 1 && width <= kMaxLogoWidth && height >= 1 && height <= kMaxLogoHeight &&
-        std::uint64_t{width} * height * 4 == size - 8);
+  fuzzCheck(width >= 1 && width <= kMaxLogoWidth && height >= 1 && height <= kMaxLogoHeight &&
+            std::uint64_t{width} * height * 4 == size - 8);
   const std::vector<byte> pixels(data + 8, data + size);
   const auto pixelBytes = static_cast<dword>(pixels.size());
   const dword packed = CompressTFD(pixels.data(), pixelBytes, nullptr, 0xFFFF, 0xFFFF, nullptr);
-  check(packed != 0);
+  fuzzCheck(packed != 0);
   std::vector<byte> graphic(sizeof(TYPE_GrData) + packed);
-  check(CompressTFD(pixels.data(), pixelBytes, graphic.data() + sizeof(TYPE_GrData), 0xFFFF, 0xFFFF,
-                    nullptr) == packed);
-  TYPE_GrData header{};
-  header.version = 1;
-  header.compressMethod = 2;
-  header.dataSize = pixelBytes;
-  header.width = static_cast<word>(width);
-  header.height = static_cast<word>(height);
+  fuzzCheck(CompressTFD(pixels.data(), pixelBytes, graphic.data() + sizeof(TYPE_GrData), 0xFFFF,
+                        0xFFFF, nullptr) == packed);
+  const TYPE_GrData header = logoGraphicHeader(width, height, pixelBytes);
   std::memcpy(graphic.data(), &header, sizeof header);
-  check(logoCacheGraphicUsable(graphic.data(), static_cast<dword>(graphic.size())) == 1);
+  fuzzCheck(logoCacheGraphicUsable(graphic.data(), static_cast<dword>(graphic.size())) == 1);
   return 0;
 }

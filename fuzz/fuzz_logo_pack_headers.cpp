@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,10 +19,6 @@
 namespace {
 
 constexpr std::size_t kBlock = 512;
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
 
 // A place inside the folder: parts separated by single "/", none "." or "..".
 bool staysInside(const std::string& place) {
@@ -52,13 +47,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LogoPackHeader header;
     std::memset(&header, 0xA5, sizeof header);
     const int kind = logoPackReadHeader(block.data(), &header);
-    check(kind == kLogoPackEnd || kind == kLogoPackDamaged || kind == kLogoPackMember);
+    fuzzCheck(kind == kLogoPackEnd || kind == kLogoPackDamaged || kind == kLogoPackMember);
     if (kind != kLogoPackMember) continue;
-    check(std::memchr(header.name, '\0', sizeof header.name) != nullptr);
+    fuzzCheck(std::memchr(header.name, '\0', sizeof header.name) != nullptr);
     std::vector<char> place(placeSize);
     if (logoPackMemberPath(header.name, place.data(), place.size()) == 1) {
-      check(std::memchr(place.data(), '\0', place.size()) != nullptr);
-      check(staysInside(place.data()));
+      fuzzCheck(std::memchr(place.data(), '\0', place.size()) != nullptr);
+      fuzzCheck(staysInside(place.data()));
     }
   }
   return 0;

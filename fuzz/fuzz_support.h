@@ -3,6 +3,7 @@
 // input, so that each input runs alone and a finding reproduces by itself.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 /// Prepares the receiver on the first call, restarts it on later ones (an
@@ -22,6 +23,11 @@ void fuzzReceiverOnce();
 /// so that every input starts with empty logs and the disk does not grow.
 /// The files stay, so no inode numbers are used up.
 void fuzzEmptyLogs();
+
+/// Stops the run (a finding) when a target's check `ok` does not hold.
+inline void fuzzCheck(bool ok) {
+  if (!ok) std::abort();
+}
 
 /// Writes `content` to a file of the receiver's disk.
 void fuzzPutFile(const std::string& receiverPath, const std::string& content);

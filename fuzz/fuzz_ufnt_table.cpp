@@ -7,7 +7,6 @@
 // the disk, measures and draws with it, end to end.)
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,21 +15,13 @@
 #include "fuzz/fuzz_support.h"
 #include "sim/disk.h"
 
-namespace {
-
-void check(bool ok) {
-  if (!ok) std::abort();
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzzReceiverOnce();
   if (size < 8) return 0;  // the loader reads no header then
   const std::vector<byte> header(data, data + 8);
   dword count = 0;
   if (FMUC_CheckHeader(header.data(), size, &count) != kFMUCHeaderFine) return 0;
-  check(8 + static_cast<std::uint64_t>(count) * 12 <= size);
+  fuzzCheck(8 + static_cast<std::uint64_t>(count) * 12 <= size);
   std::vector<tGlyphDefUC> defs(count);
   if (count > 0) std::memcpy(defs.data(), data + 8, static_cast<std::size_t>(count) * 12);
   if (!FMUC_DecodeGlyphDefs(defs.data(), count, size, "fuzz.ufnt")) {
@@ -38,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   for (const tGlyphDefUC& def : defs)
-    check(def.offset + static_cast<std::uint64_t>(def.width) * def.height <= size);
+    fuzzCheck(def.offset + static_cast<std::uint64_t>(def.width) * def.height <= size);
 
   tFontDataUC font{-1, count, defs.data(), nullptr, "fuzz.ufnt"};
   const dword probes[] = {count > 0 ? defs[0].codePoint : 0,
@@ -51,9 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const tGlyphDefUC* found = FMUC_FindGlyph(&font, codePoint);
     bool present = false;
     for (const tGlyphDefUC& def : defs) present = present || def.codePoint == codePoint;
-    check((found != nullptr) == present);
-    check(found == nullptr ||
-          (found >= defs.data() && found < defs.data() + count && found->codePoint == codePoint));
+    fuzzCheck((found != nullptr) == present);
+    fuzzCheck(found == nullptr || (found >= defs.data() && found < defs.data() + count &&
+                                   found->codePoint == codePoint));
   }
   return 0;
 }

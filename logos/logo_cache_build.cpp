@@ -115,12 +115,7 @@ void addOne(int style, int aspect, int size, const char* name, void* context) {
     LogEntryQZLibPrintf(0, "LogoManager: '%s' skipped: cannot be compressed.", path);
     return;
   }
-  TYPE_GrData header{};
-  header.version = 1;
-  header.compressMethod = 2;
-  header.dataSize = pixelBytes;
-  header.width = static_cast<word>(width);
-  header.height = static_cast<word>(height);
+  const TYPE_GrData header = logoGraphicHeader(width, height, pixelBytes);
   std::memcpy(graphic, &header, sizeof header);
   const dword length = sizeof(TYPE_GrData) + packedSize;
   const bool ok = sys().write(build.cacheFd, graphic, length) == static_cast<std::int64_t>(length);

@@ -83,3 +83,13 @@ const char* logoFileCheckHeader(const byte* head, std::int64_t fileSize, dword* 
     return "its size does not match its pixels";
   return nullptr;
 }
+
+TYPE_GrData logoGraphicHeader(dword width, dword height, dword pixelBytes) {
+  TYPE_GrData header{};
+  header.version = 1;
+  header.compressMethod = 2;
+  header.dataSize = pixelBytes;
+  header.width = static_cast<word>(width);
+  header.height = static_cast<word>(height);
+  return header;
+}

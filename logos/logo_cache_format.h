@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/tap_records.h"
 #include "platform/tap_types.h"
 
 constexpr char kLogoCacheName[] = "Logo.cache";
@@ -72,3 +73,7 @@ constexpr dword kMaxLogoHeight = 576;
 /// the rest of the file exactly, else what is wrong, for the log line.
 const char* logoFileCheckHeader(const byte* head, std::int64_t fileSize, dword* width,
                                 dword* height);
+
+/// The graphic header the cache build writes in front of a logo's compressed
+/// pixels (`pixelBytes` of them, `width` x `height`): version 1, compression 2.
+TYPE_GrData logoGraphicHeader(dword width, dword height, dword pixelBytes);
