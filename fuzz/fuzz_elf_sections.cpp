@@ -20,7 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (error.empty()) std::abort();  // a refusal always says why
     return 0;
   }
-  for (const auto& [name, contents] : elf.sections)
-    if (contents.size() > size) std::abort();
+  // Every section listed lies inside the file and reads back whole.
+  for (const auto& [name, section] : elf.sections) {
+    std::string contents;
+    if (!sim::readElfSection(elf, name, &contents, &error) || contents.size() != section.size ||
+        section.offset > size || section.size > size - section.offset)
+      std::abort();
+  }
   return 0;
 }

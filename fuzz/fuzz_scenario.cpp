@@ -2,7 +2,9 @@
 // message naming the line, never crash. The fuzz build's Evlogue.tap, beside
 // this program, is loaded as evlogue-sim loads it, so steps that drive the
 // plug-in (keys, events, time, recordings, requests) run too. Inputs stay
-// short and a budget of events keeps one input to milliseconds.
+// short and a budget of events keeps one input to milliseconds. The receiver
+// of the output folder is switched on afresh for every input (its fonts and
+// folders stay), and screenshot steps are checked but draw nothing.
 //
 // The fuzzer keeps coverage counters inside every module it has seen, so the
 // plug-in file must never be unmapped: this program holds it loaded for its
@@ -105,6 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   sim::ScenarioOptions options{out, plugin.path};
   options.eventBudget = kEventBudget;
   options.afterLoad = plugin.reset;
+  options.reuseReceiver = true;  // the output folder and its fonts stay from input to input
+  options.screenshots = false;   // the PNG coding is not the scenario's parsing
   const sim::ScenarioResult result = sim::runScenario(text, "fuzz.scn", options, messages);
   if (result != sim::kScenarioPassed && messages.str().empty()) std::abort();
   return 0;

@@ -205,6 +205,8 @@ std::string removableMount(const std::string& path) {
 
 std::string hostPath(const std::string& receiverPath) {
   const Receiver& r = receiver();
+  // A C string ends at its first NUL: such a path would name a shorter one.
+  if (receiverPath.find('\0') != std::string::npos) return {};
   if (receiverPath == kConsole) return r.consolePath;
   const auto plugin = r.pluginFiles.find(receiverPath);
   if (plugin != r.pluginFiles.end()) return plugin->second;

@@ -11,7 +11,8 @@ struct EvlSysLib;
 namespace sim {
 
 /// Host path for a Linux path of the receiver ("/mnt/hd/..." or a console
-/// terminal); empty when the receiver has no such place.
+/// terminal); empty when the receiver has no such place or the path holds a
+/// NUL (which would end it early as a C string).
 std::string hostPath(const std::string& receiverPath);
 
 /// The receiver's inode number of an existing host file (hard links share

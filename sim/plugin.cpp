@@ -33,13 +33,15 @@ bool openPluginFile(const std::string& path, PluginFile* file, std::string* erro
       *error = path + " is not a plug-in: it has no " + block.section + " section";
       return false;
     }
-    if (it->second.size() != block.size) {
-      *error = path + ": section " + block.section + " has " + std::to_string(it->second.size()) +
+    if (it->second.size != block.size) {
+      *error = path + ": section " + block.section + " has " + std::to_string(it->second.size) +
                " bytes instead of " + std::to_string(block.size);
       return false;
     }
   }
-  if (elf.sections["._tap_header"].compare(0, 8, "TFAPMIPS") != 0) {
+  std::string header;
+  if (!readElfSection(elf, "._tap_header", &header, error)) return false;
+  if (header.compare(0, 8, "TFAPMIPS") != 0) {
     *error = path + ": the plug-in header does not begin with TFAPMIPS";
     return false;
   }

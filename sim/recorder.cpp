@@ -147,9 +147,14 @@ std::string withExtension(const std::string& name) {
   return endsWith(name, ext) ? name : name + ext;
 }
 
+// A file name ends at its first NUL: a name that holds one would name
+// another file (or, NUL first, the folder itself).
+constexpr char kNulInName[] = "a recording name holds no NUL byte";
+
 // A recording name for delete and rename: relative to "/mnt/hd/DataFiles",
 // folders allowed, no way out of it.
 bool checkRecordingName(const std::string& name, std::string* error) {
+  if (name.find('\0') != std::string::npos) return fail(error, kNulInName);
   if (name.empty() || name[0] == '/' || name.back() == '/')
     return fail(error, "'" + name + "' is not a recording name");
   std::size_t start = 0;
@@ -207,6 +212,7 @@ bool startRecording(const RecordingRequest& request, std::string* fileName, std:
   const std::string name = endsWith(request.name, ext) && request.name.size() > ext.size()
                                ? request.name.substr(0, request.name.size() - ext.size())
                                : request.name;
+  if (name.find('\0') != std::string::npos) return fail(error, kNulInName);
   if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
     return fail(error, "'" + name + "' is not a recording name");
   if (request.durationMinutes <= 0 || request.durationMinutes > 0xFFFF)

@@ -229,7 +229,7 @@ class Runner {
       err_ << fileName_ << ": the scenario has no steps (it is empty or holds only comments)\n";
       return kScenarioInvalid;
     }
-    if (!prepareReceiver(options_.outDir, &error, options_.resume)) {
+    if (!prepare(&error)) {
       err_ << "evlogue-sim: " << error << "\n";
       return kScenarioInvalid;
     }
@@ -284,6 +284,15 @@ class Runner {
                   static_cast<int>(now % 60), static_cast<unsigned long long>(receiver().tick));
     log_ << stamp << text << "\n";
     log_.flush();
+  }
+
+  // The receiver and its output folder as switch-on leaves them.
+  bool prepare(std::string* error) {
+    const Receiver& r = receiver();
+    if (options_.reuseReceiver && !options_.resume && !r.diskDir.empty() &&
+        r.outDir == std::filesystem::absolute(options_.outDir).lexically_normal().string())
+      return restartReceiverFolder(error);
+    return prepareReceiver(options_.outDir, error, options_.resume);
   }
 
   // Loads the plug-in and calls TAP_Main, once; every event step needs it.
@@ -720,6 +729,10 @@ ScenarioResult Runner::step(const std::vector<std::string>& w) {
       return invalid("screenshot NAME (letters, digits, '.', '_' and '-', not starting with '.')");
     char name[120];
     std::snprintf(name, sizeof name, "%02d-%s.png", ++screenshots_, w[1].c_str());
+    if (!options_.screenshots) {
+      note(std::string("screenshot ") + name + " skipped: screenshots are off");
+      return kScenarioPassed;
+    }
     if (!screenshotsAvailable()) {
       note(std::string("screenshot ") + name + " skipped: this build has no PNG support");
       return kScenarioPassed;

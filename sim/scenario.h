@@ -13,6 +13,14 @@ struct ScenarioOptions {
   std::string tapPath;         ///< the plug-in file to load
   bool* outputMade = nullptr;  ///< if given: set when the output folder was prepared
   bool resume = false;         ///< go on with the disk of an earlier run in outDir
+  /// Switch the receiver that an earlier run of this process prepared in
+  /// outDir on afresh (restartReceiverFolder: fonts and folders kept) instead
+  /// of making the folder anew; a program that runs many scenarios saves the
+  /// folder's removal and the fonts' copies.
+  bool reuseReceiver = false;
+  /// False: "screenshot" steps are checked and noted, but no picture is drawn
+  /// or written (a program that runs many scenarios saves the PNG coding).
+  bool screenshots = true;
   /// If above 0: the most events that "advance" and "hold" steps may deliver
   /// in the run (an "advance" delivers one idle event per idle interval); a
   /// step that would go beyond is refused as invalid (fuzzing keeps runs short).

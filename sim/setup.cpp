@@ -188,6 +188,27 @@ bool restartReceiver(std::string* error) {
   numberDiskFolders();
   return true;
 }
+bool restartReceiverFolder(std::string* error) {
+  if (!restartReceiver(error)) return false;
+  const Receiver& r = receiver();
+  const fs::path out(r.outDir);
+  std::error_code ec;
+  std::vector<fs::path> doomed;
+  for (fs::directory_iterator it(out, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& path = it->path();
+    if (path != fs::path(r.diskDir) && path != fs::path(r.consolePath) &&
+        path.filename() != kOutputMarker)
+      doomed.push_back(path);
+  }
+  for (const fs::path& path : doomed) fs::remove_all(path, ec);
+  fs::create_directories(out / "screenshots", ec);
+  if (ec) {
+    *error = "cannot empty the output folder " + r.outDir + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
 std::string firmwareDatImage() {
   const ReceiverSettings& s = receiver().settings;
   std::string image(20 + 348, '\0');

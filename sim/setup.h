@@ -30,6 +30,12 @@ bool prepareReceiver(const std::string& outDir, std::string* error, bool resume 
 /// again by the caller (attachLinkedPlugin), its state reset with resetPlugin.
 bool restartReceiver(std::string* error);
 
+/// restartReceiver, and the rest of the output folder as prepareReceiver
+/// leaves it: everything beside the disk, the console and the marker goes
+/// (screenshots, removable disks, files of samples), the screenshot folder
+/// stays, empty. For a program that runs many scenarios in one output folder.
+bool restartReceiverFolder(std::string* error);
+
 /// Writes "/ProgramFiles/Settings/FirmwareTMS.dat" as the settings ask
 /// (valid, invalid, or not at all), and lays out the flash satellite table
 /// for the receiver family they give.

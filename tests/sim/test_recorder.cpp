@@ -425,6 +425,9 @@ TEST(RecorderScenario, BadStepsStopTheRunWithStatus2) {
       {"record start 0 tv 0 Film bitrate=fast", "bitrate is"},
       {"record start 0 tv 0 Film colour=red", "unknown option 'colour'"},
       {"record start 0 tv 0 Film thumbnails=5", "0 to 4 thumbnails"},
+      // A NUL first would leave the folder's path: always taken, never a free name.
+      {"record start 0 tv 0 \"\\x00A\"", "holds no NUL byte"},
+      {"recording delete \"Film\\x00\"", "holds no NUL byte"},
       {"record stop 0", "records nothing"},
       {"timeshift start 0 tv", "timeshift start SLOT"},
       {"recording delete Nothing", "there is no recording /mnt/hd/DataFiles/Nothing.rec"},

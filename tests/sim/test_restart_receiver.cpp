@@ -3,7 +3,11 @@
 // settings a freshly prepared receiver has.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "platform/syslib.h"
@@ -12,6 +16,7 @@
 #include "sim/disk.h"
 #include "sim/faults.h"
 #include "sim/plugin_memory.h"
+#include "sim/scenario.h"
 #include "sim/setup.h"
 #include "tests/testlib/receiver_fixture.h"
 
@@ -80,6 +85,32 @@ TEST_F(RestartReceiverTest, TheNextRunSeesAFreshReceiver) {
   // Inode numbers start again as on a fresh disk.
   ASSERT_TRUE(sim::writeDiskFile("/mnt/hd/DataFiles/Second.rec", ""));
   EXPECT_EQ(sim::inodeOf(sim::hostPath("/mnt/hd/DataFiles/Second.rec")), firstInode);
+}
+
+TEST_F(RestartReceiverTest, ScenariosInOneFolderEachBeginWithItEmptied) {
+  // What a scenario leaves beside the disk: a sample, a screenshot, a removable disk.
+  const std::string out = receiver().outDir;
+  const std::string text =
+      "sample rows.csv\n"
+      "expect no-file /mnt/sdb1/Film.rec\n";
+  sim::ScenarioOptions options{out, ""};
+  options.reuseReceiver = true;
+  std::ostringstream err;
+  ASSERT_EQ(sim::runScenario(text, "a.scn", options, err), sim::kScenarioPassed) << err.str();
+  ASSERT_TRUE(sim::writeDiskFile("/mnt/sdb1/Film.rec", "x"));
+  std::ofstream(out + "/screenshots/01-guide.png") << "x";
+  ASSERT_TRUE(sim::writeDiskFile("/mnt/hd/DataFiles/Film.rec", "x"));
+
+  ASSERT_EQ(sim::runScenario(text, "b.scn", options, err), sim::kScenarioPassed) << err.str();
+  EXPECT_EQ(receiver().outDir, out);
+  std::ifstream rows(out + "/rows.csv");
+  const std::string all((std::istreambuf_iterator<char>(rows)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), 2) << all;  // the header and one row
+  EXPECT_TRUE(fs::is_directory(out + "/screenshots"));
+  EXPECT_TRUE(fs::is_empty(out + "/screenshots"));
+  EXPECT_FALSE(fs::exists(sim::hostPath("/mnt/hd/DataFiles/Film.rec")));
+  EXPECT_TRUE(fs::exists(out + "/" + sim::kOutputMarker));
+  EXPECT_GT(fontCount(), 0u);
 }
 
 TEST(RestartReceiver, RefusesWithoutAPreparedReceiver) {

@@ -39,16 +39,18 @@ TEST(SimCli, BuiltPluginCarriesItsIdentificationBlocks) {
       {"._tap_etcinfo", "Mar 31 2015"},
   };
   for (const auto& block : blocks) {
-    ASSERT_EQ(elf.sections.count(block.section), 1u) << block.section;
-    const std::string& data = elf.sections[block.section];
+    std::string data;
+    ASSERT_TRUE(sim::readElfSection(elf, block.section, &data, &error)) << error;
     std::string want = block.content;
     ASSERT_LE(want.size(), data.size()) << block.section;
     want.resize(data.size(), '\0');
     EXPECT_EQ(data, want) << block.section;
   }
   for (const sim::IdentBlock& block : sim::kIdentBlocks)
-    EXPECT_EQ(elf.sections[block.section].size(), block.size) << block.section;
-  EXPECT_NE(elf.sections["._tap_author_name"][0], '\0');
+    EXPECT_EQ(elf.sections[block.section].size, block.size) << block.section;
+  std::string author;
+  ASSERT_TRUE(sim::readElfSection(elf, "._tap_author_name", &author, &error)) << error;
+  EXPECT_NE(author[0], '\0');
 }
 
 TEST(SimCli, HelpExplainsTheOptions) {
