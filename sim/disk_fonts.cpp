@@ -1,11 +1,18 @@
 #include "sim/disk_fonts.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "sim/folder_sweep.h"
 
 namespace fs = std::filesystem;
 
@@ -18,9 +25,15 @@ std::string fontFolder = EVLOGUE_UFNT_DIR;
 std::string fontFolder;
 #endif
 
+// What a font file on the disk looked like when installFonts left it.
+struct Installed {
+  off_t size = 0;
+  timespec mtime{};
+};
+
 // What installFonts left on the disk: file name -> size and time; and the
 // files it copied them from.
-std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> installed;
+std::map<std::string, Installed, std::less<>> installed;
 std::vector<fs::path> sources;
 
 fs::path fontsOn(const std::string& diskDir) {
@@ -43,8 +56,12 @@ bool copyFont(const fs::path& file, const fs::path& folder, std::string* error) 
     *error = "cannot install the font " + file.string() + ": " + ec.message();
     return false;
   }
-  installed[file.filename().string()] = {fs::file_size(target, ec),
-                                         fs::last_write_time(target, ec)};
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) {
+    *error = "cannot install the font " + file.string() + ": " + std::strerror(errno);
+    return false;
+  }
+  installed[file.filename().string()] = {st.st_size, st.st_mtim};
   return true;
 }
 
@@ -68,21 +85,24 @@ bool installFonts(const std::string& diskDir, std::string* error) {
 }
 
 bool refreshFonts(const std::string& diskDir, std::string* error) {
-  std::error_code ec;
-  const fs::path folder = fontsOn(diskDir);
-  fs::create_directories(folder, ec);
-  std::set<std::string> intact;
-  std::vector<fs::path> strangers;
-  for (const auto& entry : fs::directory_iterator(folder, ec)) {
-    const std::string name = entry.path().filename().string();
-    auto it = installed.find(name);
-    if (it != installed.end() && entry.is_regular_file(ec) &&
-        entry.file_size(ec) == it->second.first && entry.last_write_time(ec) == it->second.second)
-      intact.insert(name);
-    else
-      strangers.push_back(entry.path());
+  const std::string folder = fontsOn(diskDir).string();
+  if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+    *error = "cannot make the fonts folder " + folder + ": " + std::strerror(errno);
+    return false;
   }
-  for (const fs::path& path : strangers) fs::remove_all(path, ec);
+  // Files as installFonts left them stay; everything else goes.
+  std::set<std::string, std::less<>> intact;
+  sweepFolder(folder, [&](const SweptEntry& entry) {
+    const auto it = installed.find(std::string_view(entry.name));
+    struct stat st {};
+    if (entry.folder || it == installed.end() ||
+        ::lstat((folder + "/" + entry.name).c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size != it->second.size || st.st_mtim.tv_sec != it->second.mtime.tv_sec ||
+        st.st_mtim.tv_nsec != it->second.mtime.tv_nsec)
+      return false;
+    intact.emplace(entry.name);
+    return true;
+  });
   for (const fs::path& file : sources)
     if (intact.count(file.filename().string()) == 0 && !copyFont(file, folder, error)) return false;
   return true;

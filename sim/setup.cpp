@@ -1,6 +1,11 @@
 #include "sim/setup.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,6 +19,7 @@
 #include "sim/epg.h"
 #include "sim/faults.h"
 #include "sim/flash_time.h"
+#include "sim/folder_sweep.h"
 #include "sim/fw_files.h"
 #include "sim/player.h"
 #include "sim/plugin.h"
@@ -159,35 +165,38 @@ bool restartReceiver(std::string* error) {
     return false;
   }
   closeAllFiles();
-  // Everything on the disk goes but its own folders, emptied in place (a
-  // folder made afresh costs more than one looked into), and the fonts,
-  // which are checked instead.
-  std::error_code ec;
-  const fs::path disk(r.diskDir);
-  const fs::path settings = disk / "ProgramFiles" / "Settings";
-  const fs::path plugin = r.diskDir + kPluginFolder;
-  const fs::path folders[] = {disk, disk / "DataFiles", disk / "ProgramFiles", settings, plugin};
-  std::vector<fs::path> doomed;
-  for (const fs::path& folder : folders)
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-      const fs::path& path = it->path();
-      const bool own = std::find(std::begin(folders), std::end(folders), path) != std::end(folders);
-      if (!(own && it->is_directory(ec) && !it->is_symlink(ec)) && path != settings / "Fonts")
-        doomed.push_back(path);
+  // Everything on the disk goes but its own folders (real folders, not
+  // links), emptied in place (a folder made afresh costs more than one looked
+  // into), and the fonts' folder, whose files are checked instead.
+  const struct {
+    std::string path;
+    const char* own[2];
+  } folders[] = {
+      {r.diskDir, {"DataFiles", "ProgramFiles"}},
+      {r.diskDir + "/DataFiles", {}},
+      {r.diskDir + "/ProgramFiles", {"Settings"}},
+      {r.diskDir + "/ProgramFiles/Settings", {"Evlogue", "Fonts"}},
+      {r.diskDir + kPluginFolder, {}},
+  };
+  for (const auto& folder : folders)
+    sweepFolder(folder.path, [&](const SweptEntry& entry) {
+      if (!entry.folder) return false;
+      for (const char* own : folder.own)
+        if (own != nullptr && std::strcmp(entry.name, own) == 0) return true;
+      return false;
+    });
+  for (const auto& folder : folders)
+    if (::mkdir(folder.path.c_str(), 0777) != 0 && errno != EEXIST) {
+      *error = "cannot empty the disk " + r.diskDir + ": " + std::strerror(errno);
+      return false;
     }
-  for (const fs::path& path : doomed) fs::remove_all(path, ec);
-  ec.clear();
-  for (const fs::path& folder : folders) fs::create_directories(folder, ec);
-  if (ec) {
-    *error = "cannot empty the disk " + r.diskDir + ": " + ec.message();
-    return false;
-  }
   if (!refreshFonts(r.diskDir, error)) return false;
-  fs::resize_file(r.consolePath, 0, ec);  // the console of the run before
+  (void)!::truncate(r.consolePath.c_str(), 0);  // the console of the run before
   resetReceiverState(r.outDir, true);
   numberDiskFolders();
   return true;
 }
+
 bool restartReceiverFolder(std::string* error) {
   if (!restartReceiver(error)) return false;
   const Receiver& r = receiver();
