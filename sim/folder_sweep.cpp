@@ -12,10 +12,10 @@
 namespace sim {
 namespace {
 
-bool isFolder(int dirFd, const dirent& entry) {
-  if (entry.d_type != DT_UNKNOWN) return entry.d_type == DT_DIR;
+bool isFolder(int dirFd, const char* name, unsigned char type) {
+  if (type != DT_UNKNOWN) return type == DT_DIR;
   struct stat s {};
-  return ::fstatat(dirFd, entry.d_name, &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(s.st_mode);
+  return ::fstatat(dirFd, name, &s, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(s.st_mode);
 }
 
 bool sweepOpenFolder(int dirFd, const std::function<bool(const SweptEntry&)>& keep);
@@ -31,23 +31,31 @@ void removeEntry(int dirFd, const char* name, bool folder) {
   ::unlinkat(dirFd, name, AT_REMOVEDIR);
 }
 
-// Takes over `dirFd` (closed on return).
+// Takes over `dirFd` (closed on return). The entries are read into a buffer
+// on the stack (opendir would take a block of 32 KiB for every folder).
 bool sweepOpenFolder(int dirFd, const std::function<bool(const SweptEntry&)>& keep) {
-  DIR* dir = ::fdopendir(dirFd);
-  if (dir == nullptr) {
-    ::close(dirFd);
-    return false;
-  }
   // Names first, removals after: a folder changed while it is read may skip entries.
   std::vector<std::pair<std::string, bool>> doomed;
-  while (const dirent* entry = ::readdir(dir)) {
-    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    const bool folder = isFolder(::dirfd(dir), *entry);
-    if (!keep(SweptEntry{entry->d_name, folder})) doomed.emplace_back(entry->d_name, folder);
+  alignas(8) char buffer[4096];
+  bool ok = true;
+  for (;;) {
+    const ssize_t n = ::getdents64(dirFd, buffer, sizeof buffer);
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t at = 0; at < n;) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      const char* name = entry->d_name;
+      if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+      const bool folder = isFolder(dirFd, name, entry->d_type);
+      if (!keep(SweptEntry{name, folder})) doomed.emplace_back(name, folder);
+    }
   }
-  for (const auto& [name, folder] : doomed) removeEntry(::dirfd(dir), name.c_str(), folder);
-  ::closedir(dir);
-  return true;
+  for (const auto& [name, folder] : doomed) removeEntry(dirFd, name.c_str(), folder);
+  ::close(dirFd);
+  return ok;
 }
 
 }  // namespace
