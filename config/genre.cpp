@@ -14,6 +14,14 @@ char gGenreDescriptionAU[16][kGenreTextSize];
 
 namespace {
 
+// `text` into a description, cut to fit.
+void setGenreText(char (&field)[kGenreTextSize], const char* text) {
+  std::size_t n = std::strlen(text);
+  if (n > kGenreTextSize - 1) n = kGenreTextSize - 1;
+  std::memcpy(field, text, n);
+  field[n] = '\0';
+}
+
 // The DVB content classification in English: runs of consecutive indexes.
 struct GenreRun {
   int first;
@@ -141,16 +149,20 @@ void readAustralianDescriptions(const char* code) {
 }  // namespace
 
 void resetGenre() {
+  // Plain copies: the table is set at every start and the formatting calls
+  // would cost a few hundred times more.
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  char numbered[] = "Genre XX";
   gGenreDescription[0][0] = '\0';
-  for (int index = 1; index < 256; index++)
-    std::snprintf(gGenreDescription[index], sizeof gGenreDescription[index], "Genre %02X", index);
+  for (int index = 1; index < 256; index++) {
+    numbered[6] = kHex[index >> 4];
+    numbered[7] = kHex[index & 0x0F];
+    setGenreText(gGenreDescription[index], numbered);
+  }
   for (const GenreRun& r : kRuns)
-    for (int i = 0; i < r.count; i++)
-      std::snprintf(gGenreDescription[r.first + i], sizeof gGenreDescription[r.first + i], "%s",
-                    r.texts[i]);
+    for (int i = 0; i < r.count; i++) setGenreText(gGenreDescription[r.first + i], r.texts[i]);
   for (int level = 0; level < 16; level++)
-    std::snprintf(gGenreDescriptionAU[level], sizeof gGenreDescriptionAU[level], "%s",
-                  kAustralian[level]);
+    setGenreText(gGenreDescriptionAU[level], kAustralian[level]);
 }
 
 void loadGenre() {
