@@ -1,5 +1,6 @@
 #include "sim/disk_fonts.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -25,16 +26,17 @@ std::string fontFolder = EVLOGUE_UFNT_DIR;
 std::string fontFolder;
 #endif
 
-// What a font file on the disk looked like when installFonts left it.
+// A font file on the disk: the file it was copied from, and its size and
+// time when installFonts left it.
 struct Installed {
+  fs::path source;
   off_t size = 0;
   timespec mtime{};
+  bool intact = false;  ///< found as it was left (refreshFonts)
 };
 
-// What installFonts left on the disk: file name -> size and time; and the
-// files it copied them from.
+// What installFonts left on the disk, by file name.
 std::map<std::string, Installed, std::less<>> installed;
-std::vector<fs::path> sources;
 
 fs::path fontsOn(const std::string& diskDir) {
   return fs::path(diskDir) / "ProgramFiles" / "Settings" / "Fonts";
@@ -61,7 +63,7 @@ bool copyFont(const fs::path& file, const fs::path& folder, std::string* error) 
     *error = "cannot install the font " + file.string() + ": " + std::strerror(errno);
     return false;
   }
-  installed[file.filename().string()] = {st.st_size, st.st_mtim};
+  installed[file.filename().string()] = {file, st.st_size, st.st_mtim};
   return true;
 }
 
@@ -73,13 +75,11 @@ void setFontFolder(const std::string& folder) {
 
 bool installFonts(const std::string& diskDir, std::string* error) {
   installed.clear();
-  sources.clear();
   if (fontFolder.empty()) return true;
   std::error_code ec;
   const fs::path folder = fontsOn(diskDir);
   fs::create_directories(folder, ec);
-  sources = sourceFonts();
-  for (const fs::path& file : sources)
+  for (const fs::path& file : sourceFonts())
     if (!copyFont(file, folder, error)) return false;
   return true;
 }
@@ -91,20 +91,20 @@ bool refreshFonts(const std::string& diskDir, std::string* error) {
     return false;
   }
   // Files as installFonts left them stay; everything else goes.
-  std::set<std::string, std::less<>> intact;
-  sweepFolder(folder, [&](const SweptEntry& entry) {
+  for (auto& [name, font] : installed) font.intact = false;
+  sweepFolder(folder, [](const SweptEntry& entry) {
     const auto it = installed.find(std::string_view(entry.name));
     struct stat st {};
     if (entry.folder || it == installed.end() ||
-        ::lstat((folder + "/" + entry.name).c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::fstatat(entry.dirFd, entry.name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
         st.st_size != it->second.size || st.st_mtim.tv_sec != it->second.mtime.tv_sec ||
         st.st_mtim.tv_nsec != it->second.mtime.tv_nsec)
       return false;
-    intact.emplace(entry.name);
+    it->second.intact = true;
     return true;
   });
-  for (const fs::path& file : sources)
-    if (intact.count(file.filename().string()) == 0 && !copyFont(file, folder, error)) return false;
+  for (const auto& [name, font] : installed)
+    if (!font.intact && !copyFont(fs::path(font.source), folder, error)) return false;
   return true;
 }
 

@@ -50,7 +50,7 @@ bool sweepOpenFolder(int dirFd, const std::function<bool(const SweptEntry&)>& ke
       const char* name = entry->d_name;
       if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
       const bool folder = isFolder(dirFd, name, entry->d_type);
-      if (!keep(SweptEntry{name, folder})) doomed.emplace_back(name, folder);
+      if (!keep(SweptEntry{dirFd, name, folder})) doomed.emplace_back(name, folder);
     }
   }
   for (const auto& [name, folder] : doomed) removeEntry(dirFd, name.c_str(), folder);

@@ -11,6 +11,7 @@ namespace sim {
 /// What a folder entry is, as far as the sweep cares: a folder (not a link
 /// to one), or anything else.
 struct SweptEntry {
+  int dirFd;  ///< the folder it is in, open (for the *at calls)
   const char* name;
   bool folder;
 };
