@@ -34,7 +34,7 @@ dword someTime(FuzzedDataProvider& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  const FuzzReceiverInput input;
   FuzzedDataProvider in(data, size);
   sim::receiver().settings.systemType = 5;
   sim::writeFirmwareDat();

@@ -48,7 +48,7 @@ void* poolHead() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  const FuzzReceiverInput input;
   const word mjd = static_cast<word>(sim::mjdFromDate(2026, 12, 12));
   sim::setLocalTime(static_cast<std::int64_t>(mjd) * 86400 + 21 * 3600);
   const dword now = LocalTime2UTC(Now(nullptr), nullptr);

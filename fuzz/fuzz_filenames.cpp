@@ -66,7 +66,7 @@ std::string folderOf(const std::string& path) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  const FuzzReceiverInput input;
   FuzzReader in{data, size};
   const int files = in.byte() % (kMostFiles + 1);
   for (int i = 0; i < files; i++) {

@@ -9,7 +9,7 @@
 #include "support/firmware_dat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  const FuzzReceiverInput input;
   fuzzPutFile("/mnt/hd/ProgramFiles/Settings/FirmwareTMS.dat",
               std::string(reinterpret_cast<const char*>(data), size));
   const byte* image = nullptr;

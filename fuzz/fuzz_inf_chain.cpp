@@ -125,7 +125,7 @@ int get(const char* name, std::string* payload) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  const FuzzReceiverInput input;
   fuzzPutFile(kInf, "");
   const std::string host = sim::hostPath(kInf);
   FuzzReader in{data, size};

@@ -69,7 +69,7 @@ void settingsFromFile(const std::string& file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  const FuzzReceiverInput input;
   FuzzedDataProvider in(data, size);
   if (in.ConsumeBool()) {
     settingsFromFile(in.ConsumeRemainingBytesAsString());

@@ -14,7 +14,7 @@
 #include "sim/arena.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  const FuzzReceiverInput input;
   FuzzedDataProvider in(data, size);
   gDisplayActive = in.ConsumeBool() ? 1 : 0;
   const dword code = in.ConsumeIntegralInRange<dword>(0, 30);

@@ -92,7 +92,7 @@ void loadTables(FuzzedDataProvider& in) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  const FuzzReceiverInput input;
   FuzzedDataProvider in(data, size);
   sim::setCurrentDir("/ProgramFiles");
   // Mostly English and German, sometimes a language without a code.

@@ -22,7 +22,7 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  const FuzzReceiverInput input;
   static const std::string logoFile =
       sim::logoFileImage(6, 4, sim::logoPicture(6, 4, 0xFF1450A0, ""));
   fuzzPutFile(std::string(kLogos) + "trans-black/169/daserste.qtl", logoFile);

@@ -27,7 +27,7 @@ std::uint32_t bigEndian(const std::uint8_t* p) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  const FuzzReceiverInput input;
   fuzzPutFile(kLogoFile, std::string(reinterpret_cast<const char*>(data), size));
   const std::uint32_t width = size >= 8 ? bigEndian(data) : 0;
   const std::uint32_t height = size >= 8 ? bigEndian(data + 4) : 0;

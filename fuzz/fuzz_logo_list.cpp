@@ -18,7 +18,7 @@ constexpr char kLogos[] = "/mnt/hd/ProgramFiles/Settings/Logos/";
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  const FuzzReceiverInput input;
   FuzzedDataProvider in(data, size);
   const std::uint64_t channelId = in.ConsumeIntegral<std::uint64_t>();
   const std::string list = in.ConsumeRandomLengthString(4096);

@@ -20,7 +20,7 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  const FuzzReceiverInput input;
   namespace fs = std::filesystem;
   const std::string disk = sim::hostPath("/mnt/hd");
   const std::string logos = sim::hostPath(kLogos);

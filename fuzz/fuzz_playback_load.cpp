@@ -124,7 +124,7 @@ const char* const kFunctions[] = {"getall", "getactive", "archive"};
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  const FuzzReceiverInput input;
   FuzzReader in{data, size};
   const word mjd = static_cast<word>(sim::mjdFromDate(2026, 12, 12));
   sim::setLocalTime(static_cast<std::int64_t>(mjd) * 86400 + 22 * 3600);

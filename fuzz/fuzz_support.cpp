@@ -23,28 +23,38 @@ namespace {
   std::abort();
 }
 
-}  // namespace
-
-void fuzzReceiver() {
-  static bool prepared = false;
-  std::string error;
-  if (!prepared) {
-    prepared = true;
-    const std::string dir = "fuzz-receiver-" + std::to_string(getpid());
-    if (!sim::prepareReceiver(dir, &error)) die(error);
-  } else if (!sim::restartReceiver(&error)) {
-    die(error);
-  }
+// The linked plug-in attached to the receiver, in the state of a fresh load.
+void attachPlugin() {
   sim::attachLinkedPlugin(reinterpret_cast<void*>(&TAP_Main),
                           reinterpret_cast<void*>(&TAP_EventHandler), &evlSysLib);
   resetPlugin();
 }
 
-void fuzzReceiverOnce() {
+// Prepares the receiver and the plug-in on the first call.
+void prepareOnce() {
   static bool prepared = false;
   if (prepared) return;
   prepared = true;
-  fuzzReceiver();
+  std::string error;
+  const std::string dir = "fuzz-receiver-" + std::to_string(getpid());
+  if (!sim::prepareReceiver(dir, &error)) die(error);
+  attachPlugin();
+}
+
+}  // namespace
+
+FuzzReceiverInput::FuzzReceiverInput() {
+  prepareOnce();
+}
+
+FuzzReceiverInput::~FuzzReceiverInput() {
+  std::string error;
+  if (!sim::restartReceiver(&error)) die(error);
+  attachPlugin();
+}
+
+void fuzzReceiverOnce() {
+  prepareOnce();
 }
 
 void fuzzEmptyLogs() {

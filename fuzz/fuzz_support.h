@@ -6,11 +6,22 @@
 #include <cstdlib>
 #include <string>
 
-/// Prepares the receiver on the first call, restarts it on later ones (an
-/// empty disk but the fonts, inode numbers from the start, a free arena, no
-/// open files, zero counts, default settings), and resets the plug-in's state.
-/// Every target calls it first for each input.
-void fuzzReceiver();
+/// One input on the simulated receiver, for a target whose function works
+/// with the receiver's files or state: every such target makes one first
+/// thing for each input. The first one prepares the receiver; each one, when
+/// its input is done, switches the receiver on afresh (an empty disk but the
+/// fonts, inode numbers from the start, a free arena, no open files, zero
+/// counts, default settings) and resets the plug-in's state. So every input
+/// runs alone, and what it took is given back within its own run: libFuzzer
+/// runs an input a second time when it ends holding more heap blocks than it
+/// began with.
+class FuzzReceiverInput {
+ public:
+  FuzzReceiverInput();
+  ~FuzzReceiverInput();
+  FuzzReceiverInput(const FuzzReceiverInput&) = delete;
+  FuzzReceiverInput& operator=(const FuzzReceiverInput&) = delete;
+};
 
 /// For a target whose function depends on its input alone (no file, no
 /// firmware call, no state of the plug-in): prepares the receiver on the

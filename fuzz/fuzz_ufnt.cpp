@@ -19,7 +19,7 @@ void check(bool ok) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  const FuzzReceiverInput input;
   // Just large enough for the texts drawn below, so that clearing it costs
   // little; glyphs reaching past it exercise the clipping.
   const word region = TAP_Osd_Create(0, 0, 240, 40, 0, OSD_Flag_MemRgn);

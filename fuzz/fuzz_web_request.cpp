@@ -31,7 +31,7 @@ const char* const kFunctions[] = {"getall", "getactive", "getlive", "archive", "
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  fuzzReceiver();
+  const FuzzReceiverInput input;
   FuzzedDataProvider in(data, size);
   gDisplayActive = in.ConsumeBool() && in.ConsumeBool() ? 1 : 0;
   const std::string function = kFunctions[in.ConsumeIntegralInRange<int>(0, 5)];
