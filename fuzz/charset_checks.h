@@ -59,10 +59,11 @@ inline void checkConversionWithTable(const char* source, std::size_t outSize, by
 }
 
 // The library's other calls on `source` (`sourceSize` bytes with its NUL):
-// the in-place conversion, the copies, file names, the search for `needle`,
-// and the conversions to Latin-1. `knob` chooses their flags and limits.
+// the in-place conversion, the copies, file names, the search for a needle
+// (the text's second half, `needleBytes` of `needleSize`), and the conversions
+// to Latin-1. `knob` chooses their flags and limits.
 inline void checkOtherCalls(const char* source, std::size_t sourceSize, std::size_t outSize,
-                            byte knob, const char* needle) {
+                            byte knob, const std::uint8_t* needleBytes, std::size_t needleSize) {
   // In place, in a buffer that holds the text and `outSize` bytes more.
   const std::size_t bufferSize = sourceSize + outSize;
   char* inPlace = static_cast<char*>(std::malloc(bufferSize));
@@ -85,8 +86,11 @@ inline void checkOtherCalls(const char* source, std::size_t sourceSize, std::siz
   MakeValidFileName(name, knob >> 4);
   std::free(name);
 
+  std::size_t needleAllocated;
+  char* needle = charsetTextOf(needleBytes, needleSize, &needleAllocated);
   const char* found = stricstr(source, needle);
   fuzzCheck(found == nullptr || (found >= source && found < source + sourceSize));
+  std::free(needle);
 
   char* iso = nullptr;
   if (StrToISOAlloc(source, &iso)) TAP_MemFree(iso);

@@ -27,10 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   checkConversionWithTable(source, outSize, 0xFF);
 
   const std::size_t half = (size - 2) / 2;
-  std::size_t needleSize;
-  char* needle = charsetTextOf(data + 2 + half, size - 2 - half, &needleSize);
-  checkOtherCalls(source, sourceSize, outSize, knob, needle);
-  std::free(needle);
+  checkOtherCalls(source, sourceSize, outSize, knob, data + 2 + half, size - 2 - half);
   std::free(source);
   return 0;
 }
