@@ -200,19 +200,16 @@ bool restartReceiver(std::string* error) {
 bool restartReceiverFolder(std::string* error) {
   if (!restartReceiver(error)) return false;
   const Receiver& r = receiver();
-  const fs::path out(r.outDir);
+  // The disk and the console were made ready by restartReceiver; the rest goes.
+  const std::string disk = fs::path(r.diskDir).filename().string();
+  const std::string console = fs::path(r.consolePath).filename().string();
+  const bool read = sweepFolder(r.outDir, [&](const SweptEntry& entry) {
+    return entry.name == disk || entry.name == console || entry.name == std::string(kOutputMarker);
+  });
   std::error_code ec;
-  std::vector<fs::path> doomed;
-  for (fs::directory_iterator it(out, ec), end; !ec && it != end; it.increment(ec)) {
-    const fs::path& path = it->path();
-    if (path != fs::path(r.diskDir) && path != fs::path(r.consolePath) &&
-        path.filename() != kOutputMarker)
-      doomed.push_back(path);
-  }
-  for (const fs::path& path : doomed) fs::remove_all(path, ec);
-  fs::create_directories(out / "screenshots", ec);
-  if (ec) {
-    *error = "cannot empty the output folder " + r.outDir + ": " + ec.message();
+  fs::create_directories(fs::path(r.outDir) / "screenshots", ec);
+  if (!read || ec) {
+    *error = "cannot empty the output folder " + r.outDir;
     return false;
   }
   return true;
