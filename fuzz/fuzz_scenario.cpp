@@ -3,7 +3,7 @@
 // this program, is loaded as evlogue-sim loads it, so steps that drive the
 // plug-in (keys, events, time, recordings, requests) run too. Inputs stay
 // short and a budget of events keeps one input to milliseconds. The receiver
-// of the output folder is switched on afresh for every input (its fonts and
+// of the output folder is switched on afresh after every input (its fonts and
 // folders stay), and screenshot steps are checked but draw nothing.
 //
 // The fuzzer keeps coverage counters inside every module it has seen, so the
@@ -29,6 +29,7 @@
 
 #include "sim/plugin.h"
 #include "sim/scenario.h"
+#include "sim/setup.h"
 
 namespace {
 
@@ -108,8 +109,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.eventBudget = kEventBudget;
   options.afterLoad = plugin.reset;
   options.reuseReceiver = true;  // the output folder and its fonts stay from input to input
+  options.receiverFresh = true;  // switched on afresh at the end of the input before
   options.screenshots = false;   // the PNG coding is not the scenario's parsing
+  bool ran = false;              // the run got as far as the receiver
+  options.outputMade = &ran;
   const sim::ScenarioResult result = sim::runScenario(text, "fuzz.scn", options, messages);
   if (result != sim::kScenarioPassed && messages.str().empty()) std::abort();
+  // The restart gives back what the input took, within the input's own run:
+  // libFuzzer runs an input again to look for a leak when it ends holding
+  // more heap blocks than it began with.
+  std::string error;
+  if (ran && !sim::restartReceiverFolder(&error)) die(error);
   return 0;
 }

@@ -84,7 +84,11 @@ for name in "${targets[@]}"; do
   # The simulated receiver's disk lives in the folder the target runs in: in
   # memory where the machine offers it, which spares the real disk's writeback.
   scratch=$(mktemp -d "$scratch_root/evlogue-fuzz-$name.XXXXXX")
-  (cd "$scratch" && "$binary" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
+  # Allocation stacks two frames deep: recording the full stack of every
+  # allocation took a sixth of the slower targets' time. A finding's input is
+  # kept, and run alone it reports with full stacks.
+  (cd "$scratch" && ASAN_OPTIONS="malloc_context_size=2${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
+    "$binary" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$work/findings/" "${dict[@]}" \
     "$work/corpus" "${seeds[@]}" >"$work/run.log" 2>&1)
   result=$?

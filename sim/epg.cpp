@@ -1,7 +1,7 @@
 #include "sim/epg.h"
 
+#include <bitset>
 #include <cstring>
-#include <set>
 
 #include "sim/arena.h"
 
@@ -39,9 +39,9 @@ constexpr std::size_t kTextPadding = 4;
 
 struct State {
   int entrySize = kEpgDefaultEntrySize;
-  byte* pool = nullptr;     // kEpgPoolEntries entries back to back
-  byte* heads = nullptr;    // kEpgBuckets hash heads, then the in-use head
-  std::set<int> freeSlots;  // lowest first
+  byte* pool = nullptr;                // kEpgPoolEntries entries back to back
+  byte* heads = nullptr;               // kEpgBuckets hash heads, then the in-use head
+  std::bitset<kEpgPoolEntries> taken;  // the pool's slots in use
   int used = 0;
 };
 State state;
@@ -111,8 +111,7 @@ bool ensureEpg() {
     return false;
   }
   for (int b = 0; b <= kEpgBuckets; b++) makeEmpty(state.heads + 8 * b);
-  state.freeSlots.clear();
-  for (int i = 0; i < kEpgPoolEntries; i++) state.freeSlots.insert(i);
+  state.taken.reset();
   state.used = 0;
   return true;
 }
@@ -224,12 +223,19 @@ void linkByStart(byte* e) {
   insertBefore(e + kHashLinkAt, before);
 }
 
+// A new entry takes the lowest free slot.
+int lowestFreeSlot() {
+  int slot = 0;
+  while (state.taken.test(static_cast<std::size_t>(slot))) slot++;
+  return slot;
+}
+
 void release(byte* e) {
   unlink(e + kHashLinkAt);
   unlink(e + kPoolLinkAt);
   freeTexts(e);
   std::memset(e, 0, state.entrySize);
-  state.freeSlots.insert(static_cast<int>((e - state.pool) / state.entrySize));
+  state.taken.reset(static_cast<std::size_t>((e - state.pool) / state.entrySize));
   state.used--;
 }
 
@@ -282,11 +288,11 @@ void* epgAddEvent(const EpgEvent& ev, std::string* error) {
   byte* e = findEntry(ev.networkId, ev.tsId, ev.serviceId, id);
   const bool replacing = e != nullptr;
   if (!replacing) {
-    if (state.freeSlots.empty()) {
+    if (state.used == kEpgPoolEntries) {
       *error = "the EPG pool is full";
       return nullptr;
     }
-    e = entryAt(*state.freeSlots.begin());
+    e = entryAt(lowestFreeSlot());
   }
   // New texts first, so that a failure leaves the entry as it was.
   const dword oldBlock = get32(e + kTextBlockAt), oldExt = get32(e + kExtTextAt);
@@ -303,7 +309,7 @@ void* epgAddEvent(const EpgEvent& ev, std::string* error) {
   if (replacing) {
     unlink(e + kHashLinkAt);
   } else {
-    state.freeSlots.erase(state.freeSlots.begin());
+    state.taken.set(static_cast<std::size_t>((e - state.pool) / state.entrySize));
     state.used++;
     insertBefore(e + kPoolLinkAt, poolHead());
   }
@@ -348,5 +354,5 @@ void* Appl_GetEvtListHeadInUsePool() {
 }
 
 int Appl_GetEvtCountInFreePool() {
-  return sim::state.pool == nullptr ? 0 : static_cast<int>(sim::state.freeSlots.size());
+  return sim::state.pool == nullptr ? 0 : sim::kEpgPoolEntries - sim::state.used;
 }

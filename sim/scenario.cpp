@@ -291,7 +291,7 @@ class Runner {
     const Receiver& r = receiver();
     if (options_.reuseReceiver && !options_.resume && !r.diskDir.empty() &&
         r.outDir == std::filesystem::absolute(options_.outDir).lexically_normal().string())
-      return restartReceiverFolder(error);
+      return options_.receiverFresh || restartReceiverFolder(error);
     return prepareReceiver(options_.outDir, error, options_.resume);
   }
 

@@ -18,6 +18,11 @@ struct ScenarioOptions {
   /// of making the folder anew; a program that runs many scenarios saves the
   /// folder's removal and the fonts' copies.
   bool reuseReceiver = false;
+  /// With reuseReceiver: the program has just switched the receiver of outDir
+  /// on afresh itself (restartReceiverFolder after its previous run, which
+  /// gives back what that run held before the next one starts); the run starts
+  /// on it as it is. The first run of the process still prepares the folder.
+  bool receiverFresh = false;
   /// False: "screenshot" steps are checked and noted, but no picture is drawn
   /// or written (a program that runs many scenarios saves the PNG coding).
   bool screenshots = true;

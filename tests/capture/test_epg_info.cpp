@@ -609,11 +609,32 @@ TEST_F(EpgInfoTest, FreeReleasesTheFilter) {
 }
 
 TEST_F(EpgInfoTest, FreeEntriesFollowThePool) {
-  add(epgEvent(-10, 30));
-  add(epgEvent(20, 30));
-  EXPECT_EQ(EPGInfo_GetNrFreeEntries(), sim::kEpgPoolEntries - 2);
+  const EPGFirmwareEntry* first = add(epgEvent(-10, 30, 1));
+  const EPGFirmwareEntry* second = add(epgEvent(20, 30, 2));
+  add(epgEvent(50, 30, 3));
+  EXPECT_EQ(EPGInfo_GetNrFreeEntries(), sim::kEpgPoolEntries - 3);
+  // A removed event's entry is the next one handed out, the lowest free first.
+  ASSERT_TRUE(sim::epgRemoveEvent(1, 2, 100, 2));
+  ASSERT_TRUE(sim::epgRemoveEvent(1, 2, 100, 1));
+  EXPECT_EQ(EPGInfo_GetNrFreeEntries(), sim::kEpgPoolEntries - 1);
+  EXPECT_EQ(add(epgEvent(80, 30, 4)), first);
+  EXPECT_EQ(add(epgEvent(110, 30, 5)), second);
+  EXPECT_EQ(EPGInfo_GetNrFreeEntries(), sim::kEpgPoolEntries - 3);
   sim::epgClear();
   EXPECT_EQ(EPGInfo_GetNrFreeEntries(), sim::kEpgPoolEntries);
+}
+
+TEST_F(EpgInfoTest, AFullPoolRefusesANewEventAndKeepsTheOthers) {
+  for (int id = 1; id <= sim::kEpgPoolEntries; id++)
+    ASSERT_NE(add(epgEvent(id, 1, static_cast<word>(id))), nullptr) << id;
+  EXPECT_EQ(EPGInfo_GetNrFreeEntries(), 0);
+  std::string error;
+  EXPECT_EQ(sim::epgAddEvent(epgEvent(0, 1, 60000), &error), nullptr);
+  EXPECT_EQ(error, "the EPG pool is full");
+  EXPECT_NE(sim::epgAddEvent(epgEvent(0, 1, 7), &error), nullptr) << error;  // a replacement fits
+  EXPECT_EQ(sim::epgEventCount(), sim::kEpgPoolEntries);
+  ASSERT_TRUE(sim::epgRemoveEvent(1, 2, 100, 9));
+  EXPECT_NE(sim::epgAddEvent(epgEvent(0, 1, 60000), &error), nullptr) << error;
 }
 
 // --- The simulator's EPG steps ------------------------------------------------

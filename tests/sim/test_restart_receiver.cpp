@@ -113,6 +113,24 @@ TEST_F(RestartReceiverTest, ScenariosInOneFolderEachBeginWithItEmptied) {
   EXPECT_GT(fontCount(), 0u);
 }
 
+TEST_F(RestartReceiverTest, AFreshReceiverIsTakenAsItIs) {
+  // A program that restarts the receiver after each run says so; the next
+  // run then starts on the disk as it finds it.
+  const std::string out = receiver().outDir;
+  ASSERT_TRUE(sim::writeDiskFile("/mnt/hd/DataFiles/Film.rec", "x"));
+  sim::ScenarioOptions options{out, ""};
+  options.reuseReceiver = true;
+  options.receiverFresh = true;
+  std::ostringstream err;
+  EXPECT_EQ(sim::runScenario("expect file /mnt/hd/DataFiles/Film.rec\n", "a.scn", options, err),
+            sim::kScenarioPassed)
+      << err.str();
+  options.receiverFresh = false;
+  EXPECT_EQ(sim::runScenario("expect no-file /mnt/hd/DataFiles/Film.rec\n", "b.scn", options, err),
+            sim::kScenarioPassed)
+      << err.str();
+}
+
 TEST(RestartReceiver, RefusesWithoutAPreparedReceiver) {
   const sim::Receiver saved = sim::receiver();
   sim::receiver().diskDir.clear();
