@@ -65,14 +65,28 @@ bool buildName(char* out, const NameParts& parts, int index, const char* compani
 // Renames the companions of recording `from` to those of `to` (both Linux
 // paths); a missing companion is no failure. A companion name that does not
 // fit whole is left alone: a cut name could be another recording's.
+// A companion whose new name is taken stays where it is too: the file of that
+// name (an earlier recording's, or the renamed file itself) is never replaced.
 void renameCompanions(const NameParts& from, const NameParts& to) {
   static constexpr const char* kCompanions[] = {".inf", ".nav"};
   for (const char* companion : kCompanions) {
     char oldName[kPathSize], newName[kPathSize];
     if (buildName(oldName, from, from.index, companion, false) &&
-        buildName(newName, to, to.index, companion, false))
+        buildName(newName, to, to.index, companion, false) && !HDD_Exist(newName))
       sys().rename(oldName, newName);
   }
+}
+
+// The companion suffix (".inf" or ".nav") that the split took off a
+// recording's companion file name, else "".
+const char* companionOf(const char* name) {
+  char plain[kPathSize];
+  std::snprintf(plain, sizeof plain, "%s", name);
+  dropSuffix(plain, ".del");
+  static constexpr const char* kEndings[] = {".rec.inf", ".mpg.inf", ".rec.nav", ".mpg.nav"};
+  for (const char* ending : kEndings)
+    if (StringEndsWith(plain, ending)) return ending + 4;  // the part behind ".rec"
+  return "";
 }
 
 }  // namespace
@@ -111,11 +125,13 @@ int MakeUniqueFileName(char* path) {
   if (path == nullptr || path[0] == '\0') return 0;
   NameParts parts;
   split(path, &parts);
+  // A companion's name keeps its suffix: "Film.rec.inf" becomes "Film-2.rec.inf".
+  const char* companion = companionOf(path);
   char candidate[kPathSize];
-  if (!buildName(candidate, parts, 0, "", true)) return 0;
+  if (!buildName(candidate, parts, 0, companion, true)) return 0;
   int index = parts.index != 0 ? parts.index : 2;
   for (int tries = 0; HDD_Exist(candidate); tries++, index++) {
-    if (tries == kMaxUniqueTries || !buildName(candidate, parts, index, "", true)) return 0;
+    if (tries == kMaxUniqueTries || !buildName(candidate, parts, index, companion, true)) return 0;
   }
   std::memcpy(path, candidate, std::strlen(candidate) + 1);
   return 1;

@@ -15,11 +15,14 @@ void SeparateFileNameComponents(const char* name, char* directory, char* base, c
 
 /// Changes `path` (any form) into the first of name, name-2, name-3, ... that
 /// does not exist (an incoming index is dropped first, and counting starts
-/// there). 1 when done; 0, with `path` unchanged, when no free name fits.
+/// there). A recording's companion (".inf" or ".nav" behind ".rec" or ".mpg")
+/// keeps that suffix behind the index. 1 when done; 0, with `path` unchanged,
+/// when no free name fits.
 int MakeUniqueFileName(char* path);
 
 /// Renames `oldPath` to a unique form of `newPath`; a recording takes its
-/// ".inf" and ".nav" along. 1 when the main rename succeeded.
+/// ".inf" and ".nav" along, but no file is replaced: a companion whose new name
+/// is taken keeps its old one. 1 when the main rename succeeded.
 int HDD_Rename(const char* oldPath, const char* newPath);
 
 /// Gives the file `path` a name the receiver can show (legal characters, UTF-8

@@ -323,6 +323,8 @@ TEST_F(FilesTest, UniqueNames) {
   make("/mnt/hd/DataFiles/Film-2.rec");
   make("/mnt/hd/DataFiles/Gone.rec.del");
   make("/mnt/hd/DataFiles/Show.rec");
+  make("/mnt/hd/DataFiles/Film.rec.inf");
+  make("/mnt/hd/DataFiles/Gone.rec.nav.del");
   const struct {
     const char* path;
     const char* unique;
@@ -333,6 +335,10 @@ TEST_F(FilesTest, UniqueNames) {
       {"/DataFiles/New-4.rec", "/DataFiles/New.rec"},      // the first try has no index
       {"/DataFiles/Show-4.rec", "/DataFiles/Show-4.rec"},  // counting starts at the index
       {"/DataFiles/Gone.rec.del", "/DataFiles/Gone-2.rec.del"},
+      // A companion keeps its suffix, behind the index.
+      {"/DataFiles/Film.rec.inf", "/DataFiles/Film-2.rec.inf"},
+      {"/DataFiles/Film.mpg.nav", "/DataFiles/Film.mpg.nav"},
+      {"/DataFiles/Gone.rec.nav.del", "/DataFiles/Gone-2.rec.nav.del"},
   };
   for (const auto& c : cases) {
     char path[kPathSize];
@@ -403,6 +409,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, HddRenameTest,
                                                       "/DataFiles/A-3.mpg",
                                                       "/DataFiles/B.mpg",
                                                       {"B-2.mpg", "B-2.mpg.inf", "B.mpg"}},
+                                           // Companion names that are taken keep their
+                                           // files: the companion stays behind.
+                                           RenameCase{"onto_a_left_companion",
+                                                      {"A.rec", "A.rec.inf", "B.rec.inf"},
+                                                      "/DataFiles/A.rec",
+                                                      "/DataFiles/B.rec",
+                                                      {"A.rec.inf", "B.rec", "B.rec.inf"}},
+                                           RenameCase{"onto_a_companion_name",
+                                                      {"A.rec", "A.rec.inf", "B.rec.inf"},
+                                                      "/DataFiles/A.rec",
+                                                      "/DataFiles/B.rec.inf",
+                                                      {"A.rec.inf", "B-2.rec.inf", "B.rec.inf"}},
                                            RenameCase{"not_a_recording",
                                                       {"notes.txt", "notes.txt.inf"},
                                                       "/mnt/hd/DataFiles/notes.txt",
