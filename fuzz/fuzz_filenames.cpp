@@ -1,12 +1,14 @@
 // The file-name functions with names from the input, among files the input
 // lays out: taking a name apart, making it unique, renaming a recording with
 // its companion files, and repairing a name the receiver cannot show. No
-// result may run past its buffer; a unique name must be free and stay in its
-// folder; a rename or repair never loses, overwrites or moves out a file.
+// result may run past its buffer; a unique name must be free, stay in its
+// folder and name the same kind of file; a rename or repair never loses,
+// overwrites or moves out a file.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <set>
 #include <string>
 #include <vector>
@@ -63,6 +65,28 @@ std::string folderOf(const std::string& path) {
   return path.substr(0, path.rfind('/') + 1);
 }
 
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// What kind of file a name is: its extension, a recording companion's ".inf" or
+// ".nav", and ".del" ("Film-2.rec.inf.del" gives ".rec.inf.del").
+std::string kindOf(const std::string& path) {
+  std::string name = path.substr(path.rfind('/') + 1), kind;
+  if (endsWith(name, ".del")) {
+    kind = ".del";
+    name.resize(name.size() - 4);
+  }
+  for (const char* companion : {".rec.inf", ".mpg.inf", ".rec.nav", ".mpg.nav"})
+    if (endsWith(name, companion)) {
+      kind = name.substr(name.size() - 4) + kind;
+      name.resize(name.size() - 4);
+      break;
+    }
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? kind : name.substr(dot) + kind;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -97,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string before = path.data();
       if (MakeUniqueFileName(path.data()) == 1) {
         check(terminated(path) && !HDD_Exist(path.data()));
-        check(folderOf(path.data()) == folderOf(before));
+        check(folderOf(path.data()) == folderOf(before) && kindOf(path.data()) == kindOf(before));
       } else {
         check(before == path.data());
       }
