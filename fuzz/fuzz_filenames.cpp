@@ -2,8 +2,8 @@
 // lays out: taking a name apart, making it unique, renaming a recording with
 // its companion files, and repairing a name the receiver cannot show. No
 // result may run past its buffer; a unique name must be free, stay in its
-// folder and name the same kind of file; a rename or repair never loses,
-// overwrites or moves out a file.
+// folder and keep the end of the name (extension, companion suffix, ".del");
+// a rename or repair never loses, overwrites or moves out a file.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -69,9 +69,11 @@ bool endsWith(const std::string& text, const std::string& end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// What kind of file a name is: its extension, a recording companion's ".inf" or
-// ".nav", and ".del" ("Film-2.rec.inf.del" gives ".rec.inf.del").
-std::string kindOf(const std::string& path) {
+// The end of a name that its unique form keeps: its extension, a recording
+// companion's ".inf" or ".nav", and ".del" ("Film-2.rec.inf.del" gives
+// ".rec.inf.del"). The unique form may read differently before that end: an
+// index in front of the extension goes ("A.rec-1.inf" gives "A.rec.inf").
+std::string keptEnd(const std::string& path) {
   std::string name = path.substr(path.rfind('/') + 1), kind;
   if (endsWith(name, ".del")) {
     kind = ".del";
@@ -121,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::string before = path.data();
       if (MakeUniqueFileName(path.data()) == 1) {
         check(terminated(path) && !HDD_Exist(path.data()));
-        check(folderOf(path.data()) == folderOf(before) && kindOf(path.data()) == kindOf(before));
+        check(folderOf(path.data()) == folderOf(before) && endsWith(path.data(), keptEnd(before)));
       } else {
         check(before == path.data());
       }
