@@ -77,16 +77,21 @@ void renameCompanions(const NameParts& from, const NameParts& to) {
   }
 }
 
-// The companion suffix (".inf" or ".nav") that the split took off a
-// recording's companion file name, else "".
+// The companion suffix (".inf" or ".nav") that the split takes off a
+// recording's companion file name (without ".del"), else "".
+const char* companionSuffix(const char* name) {
+  static constexpr const char* kEndings[] = {".rec.inf", ".mpg.inf", ".rec.nav", ".mpg.nav"};
+  for (const char* ending : kEndings)
+    if (StringEndsWith(name, ending)) return ending + 4;  // the part behind ".rec"
+  return "";
+}
+
+// The same for a name that may end in ".del".
 const char* companionOf(const char* name) {
   char plain[kPathSize];
   std::snprintf(plain, sizeof plain, "%s", name);
   dropSuffix(plain, ".del");
-  static constexpr const char* kEndings[] = {".rec.inf", ".mpg.inf", ".rec.nav", ".mpg.nav"};
-  for (const char* ending : kEndings)
-    if (StringEndsWith(plain, ending)) return ending + 4;  // the part behind ".rec"
-  return "";
+  return companionSuffix(plain);
 }
 
 }  // namespace
@@ -101,10 +106,7 @@ void SeparateFileNameComponents(const char* name, char* directory, char* base, c
   std::snprintf(base, kPathSize, "%s", file);
 
   if (isDeleted != nullptr) *isDeleted = dropSuffix(base, ".del") ? 1 : 0;
-  if (StringEndsWith(base, ".rec.inf") || StringEndsWith(base, ".mpg.inf"))
-    dropSuffix(base, ".inf");
-  if (StringEndsWith(base, ".rec.nav") || StringEndsWith(base, ".mpg.nav"))
-    dropSuffix(base, ".nav");
+  dropSuffix(base, companionSuffix(base));
   if (isRec != nullptr) *isRec = HDD_isRecFileName(base);
 
   char* dot = std::strrchr(base, '.');
