@@ -188,9 +188,9 @@ std::string openFilePath(int fd) {
   return it != openFiles.end() ? it->second : std::string();
 }
 
-void resetOpenFiles() {
+void closePluginFiles() {
+  for (const auto& [fd, path] : openFiles) ::close(fd);
   openFiles.clear();
-  openFilesPeak = 0;
 }
 
 void noteOpenFilesNow() {

@@ -62,8 +62,9 @@ void noteFileClosed(int fd);
 std::size_t openPluginFiles();
 /// The host path of an open descriptor, empty when unknown.
 std::string openFilePath(int fd);
-/// Forgets every open file (a fresh receiver; the files themselves are the caller's).
-void resetOpenFiles();
+/// Closes every file the plug-in still holds open and forgets it: a receiver
+/// switched off and on holds none, whatever the plug-in left open before.
+void closePluginFiles();
 /// Notes the files open now (these and the firmware's file calls' together)
 /// for the peak; called at every open of either kind.
 void noteOpenFilesNow();

@@ -679,9 +679,11 @@ ScenarioResult Runner::step(const std::vector<std::string>& w) {
   if (verb == "start") return w.size() == 1 ? kScenarioPassed : invalid("'start' takes nothing");
   if (verb == "restart") {
     // As when the receiver is switched off and on: the plug-in is loaded and
-    // started afresh; the disk, the recorders and the clock stay.
+    // started afresh, holding none of the files it had open; the disk, the
+    // recorders and the clock stay.
     if (w.size() != 1) return invalid("'restart' takes nothing");
     unloadPlugin();
+    closePluginFiles();
     started_ = false;
     if (!ensureStarted(&error)) {
       err_ << "evlogue-sim: " << error << "\n";

@@ -60,7 +60,8 @@ void resetReceiverState(std::string outDir, bool defaults) {
   epgReset();
   resetInodes();
   resetSysCalls();
-  resetOpenFiles();
+  closePluginFiles();
+  resetOpenFilesPeak();
   screenReset();
   tapTableReset();
   peerReset();

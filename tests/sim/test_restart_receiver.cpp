@@ -34,6 +34,12 @@ std::size_t fontCount() {
   return n;
 }
 
+// What the process's descriptor `fd` is open on; empty when it is closed.
+std::string openTarget(int fd) {
+  std::error_code ec;
+  return fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec).string();
+}
+
 using RestartReceiverTest = ReceiverTest;
 
 TEST_F(RestartReceiverTest, TheNextRunSeesAFreshReceiver) {
@@ -53,7 +59,8 @@ TEST_F(RestartReceiverTest, TheNextRunSeesAFreshReceiver) {
   ASSERT_TRUE(sim::writeDiskFile(std::string(kFonts) + "/stray.ufnt", "x"));
   fs::resize_file(aFont, 3);
   ASSERT_NE(TAP_MemAlloc(100), nullptr);
-  ASSERT_GE(sys().open("/mnt/hd/DataFiles/Film.rec", 0, 0), 0);
+  const int held = sys().open("/mnt/hd/DataFiles/Film.rec", 0, 0);
+  ASSERT_GE(held, 0);
   receiver().settings.recSlots = 2;
   receiver().tick = 5000;
   ASSERT_GT(sim::sysCallCount(sim::SysCall::Open), 0);
@@ -72,6 +79,9 @@ TEST_F(RestartReceiverTest, TheNextRunSeesAFreshReceiver) {
   EXPECT_FALSE(fs::exists(sim::hostPath(std::string(kFonts) + "/stray.ufnt")));
   EXPECT_GT(fs::file_size(aFont), 3u);
   EXPECT_EQ(sim::pluginMemory().liveBlocks, 0u);
+  // The file the input left open is closed, not only forgotten: a process that
+  // restarts its receiver for every input would otherwise run out of files.
+  EXPECT_EQ(openTarget(held).find("Film.rec"), std::string::npos) << openTarget(held);
   // The arena holds what switch-on puts there, whatever the run before took.
   const std::size_t arenaAtSwitchOn = sim::arenaUsed();
   ASSERT_NE(TAP_MemAlloc(5000), nullptr);
