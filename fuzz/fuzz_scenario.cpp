@@ -4,7 +4,9 @@
 // plug-in (keys, events, time, recordings, requests) run too. Inputs stay
 // short and a budget of events keeps one input to milliseconds. The receiver
 // of the output folder is switched on afresh after every input (its fonts and
-// folders stay), and screenshot steps are checked but draw nothing.
+// folders stay; the files the plug-in left open are closed, and the process
+// must not gather descriptors), and screenshot steps are checked but draw
+// nothing.
 //
 // The fuzzer keeps coverage counters inside every module it has seen, so the
 // plug-in file must never be unmapped: this program holds it loaded for its
@@ -36,6 +38,19 @@ namespace {
 constexpr std::size_t kLongestScenario = 4096;
 constexpr long long kEventBudget = 2000;
 constexpr char kResetSymbol[] = "_Z11resetPluginv";  // resetPlugin()
+
+// Descriptors that inputs may leave open for good (caches opened once).
+constexpr std::size_t kDescriptorSlack = 64;
+
+// The process's open descriptors.
+std::size_t openDescriptors() {
+  std::size_t n = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/proc/self/fd", ec), end; !ec && it != end;
+       it.increment(ec))
+    n++;
+  return n;
+}
 
 [[noreturn]] void die(const std::string& message) {
   std::fprintf(stderr, "fuzz_scenario: %s\n", message.c_str());
@@ -120,5 +135,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // more heap blocks than it began with.
   std::string error;
   if (ran && !sim::restartReceiverFolder(&error)) die(error);
+  // The restart also closes what the input left open. A descriptor kept from
+  // every few hundred inputs runs the process out of them within minutes,
+  // and from then on every file call of the receiver fails.
+  static const std::size_t firstCount = openDescriptors();
+  if (openDescriptors() > firstCount + kDescriptorSlack)
+    die("the process holds " + std::to_string(openDescriptors()) + " descriptors, " +
+        std::to_string(firstCount) + " after the first input");
   return 0;
 }
