@@ -500,7 +500,8 @@ ScenarioResult Runner::expectStep(const std::vector<std::string>& w) {
   const std::string& arg = w[2];
   if (what == "file" || what == "no-file") {
     if (hostPath(arg).empty()) return invalid("'" + arg + "' is not a path on the receiver's disk");
-    const bool exists = std::filesystem::exists(hostPath(arg));
+    std::error_code unreadable;  // a name the disk cannot hold names no file
+    const bool exists = std::filesystem::exists(hostPath(arg), unreadable);
     if (exists != (what == "file")) return failed(arg + (exists ? " exists" : " does not exist"));
     return kScenarioPassed;
   }

@@ -202,6 +202,17 @@ TEST(SimCli, FailedExpectationGivesStatus1) {
       << run.output;
 }
 
+TEST(SimCli, ANameTooLongForTheDiskNamesNoFile) {
+  // A name of more than 255 bytes cannot be looked up on the disk at all.
+  const std::string name = "/mnt/hd/DataFiles/" + std::string(300, 'a') + ".rec";
+  const std::string absent = writeScenario("long_absent", "expect no-file " + name + "\n");
+  EXPECT_EQ(runSimulator("--scenario " + absent + " --out " + kOut + "/long_absent").status, 0);
+  const std::string present = writeScenario("long_present", "expect file " + name + "\n");
+  const SimRun run = runSimulator("--scenario " + present + " --out " + kOut + "/long_present");
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find(name + " does not exist"), std::string::npos) << run.output;
+}
+
 TEST(SimCli, MissingFirmwareDatIsReportedAsNotResident) {
   const std::string path =
       writeScenario("no_dat", "set firmware-dat missing\nstart\nexpect unloaded\n");
